@@ -1,0 +1,83 @@
+#pragma once
+// One command call from a page, as it reaches a facility or the application's command handler.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace zeko {
+
+using Json = nlohmann::json;
+
+// What a command answers. A failure's value is, for every failure the shell makes, a plain text.
+struct ReplyValue {
+  enum class Kind { Value, Bytes, Failure };
+  Kind kind = Kind::Value;
+  Json value;                        // Value: the result; Failure: the failure value (a string)
+  std::vector<std::uint8_t> bytes;   // Bytes: the raw result of a command that answers with bytes
+};
+
+// The one-shot means to answer a call. Copies share one state: the first answer wins, later
+// ones are ignored. The sink may be called from any thread; the platform hops to its UI thread.
+class Reply {
+ public:
+  using Sink = std::function<void(ReplyValue)>;
+
+  Reply() = default;
+  explicit Reply(Sink sink) : state_(std::make_shared<State>(std::move(sink))) {}
+
+  void resolve(Json value = nullptr) const { send({ReplyValue::Kind::Value, std::move(value), {}}); }
+  void resolve_bytes(std::vector<std::uint8_t> bytes) const {
+    send({ReplyValue::Kind::Bytes, nullptr, std::move(bytes)});
+  }
+  void reject(std::string text) const { send({ReplyValue::Kind::Failure, Json(std::move(text)), {}}); }
+
+  bool answered() const { return state_ && state_->answered.load(); }
+
+ private:
+  struct State {
+    explicit State(Sink s) : sink(std::move(s)) {}
+    Sink sink;
+    std::atomic<bool> answered{false};
+  };
+
+  void send(ReplyValue value) const {
+    if (!state_ || state_->answered.exchange(true)) return;
+    if (state_->sink) state_->sink(std::move(value));
+  }
+
+  std::shared_ptr<State> state_;
+};
+
+// Where a call came from.
+struct PageInfo {
+  std::string window_label;   // "main"
+  std::string webview_label;  // "main"
+  std::string url;            // the document's URL when the call was made; empty when unknown
+};
+
+// Allow and deny lists of JSON values that a granted call carries; each command reads them its own way.
+struct CommandScope {
+  std::vector<Json> allow;
+  std::vector<Json> deny;
+};
+
+struct Invocation {
+  std::string id;             // the whole command id, e.g. "plugin:window|minimize" or "greet"
+  std::string command;        // the command name: after "plugin:<facility>|", or the bare name
+  Json args = Json::object(); // the named arguments sent by the page
+  std::optional<std::vector<std::uint8_t>> raw_payload;  // bytes sent instead of named arguments
+  PageInfo page;
+  std::vector<CommandScope> command_scopes;   // the command scopes named by the matching grants
+  std::optional<CommandScope> facility_scope; // the scope of the command's own facility, when any
+  Reply reply;
+};
+
+}  // namespace zeko
