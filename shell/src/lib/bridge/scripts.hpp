@@ -6,6 +6,14 @@
 #include <string>
 #include <string_view>
 
+// The page-side contract of the bridge core, which every other injected script builds on:
+//   window.__SHELL_INTERNALS__.invoke(cmd, payload = {}, options) -> Promise
+//     resolves with the command's JSON value, or with a Uint8Array when it answered bytes;
+//     rejects with the failure value: a plain string for every failure the shell reports.
+//     A payload that is an ArrayBuffer or typed array is sent as raw bytes instead of named arguments.
+//   window.__SHELL_INTERNALS__.metadata = {currentWindow: {label}, currentWebview: {label}}
+// The per-launch key stays inside the bridge core's closure: page content cannot read it.
+
 namespace zeko::bridge {
 
 // The name of the webview message handler the bridge core posts to.
