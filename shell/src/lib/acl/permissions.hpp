@@ -16,6 +16,10 @@ namespace zeko::acl {
 
 enum class OriginKind { Local, Remote };
 
+// The shell's internal command by which a page collects data queued for it on a channel. The
+// access test never refuses it; it is dispatched like any facility command.
+inline constexpr std::string_view kChannelDataCommand = "plugin:__CHANNEL__|fetch";
+
 struct ResolvedEntry {
   std::vector<Glob> windows;                 // window label patterns
   std::vector<Glob> webviews;                // webview label patterns

@@ -1,0 +1,15 @@
+#pragma once
+// The opener's URL scope: glob patterns from the "url" members of a call's scope values.
+
+#include <string_view>
+
+#include "facilities/invocation.hpp"
+
+namespace zeko::facilities {
+
+// Whether the URL may be opened: no denied pattern matches it and some allowed one does. A
+// pattern is matched against the whole URL text, letter case significant, "*" standing for any
+// run of characters, "/" included. Values without a text "url" member are passed over.
+bool url_in_scope(std::string_view url, const Invocation& call);
+
+}  // namespace zeko::facilities
