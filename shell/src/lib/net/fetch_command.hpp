@@ -1,0 +1,36 @@
+#pragma once
+// The `fetch` command: its arguments checked and turned into a request, a local data answer, or
+// the failure text the page receives.
+
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "facilities/invocation.hpp"
+#include "net/client_request.hpp"
+#include "net/data_url.hpp"
+
+namespace zeko::net {
+
+struct DataAnswer {
+  std::string url;
+  DataUrl data;
+};
+
+struct FetchRefusal {
+  std::string text;
+};
+
+using FetchPlan = std::variant<ClientRequest, DataAnswer, FetchRefusal>;
+
+// args: {"clientConfig": {method, url, headers, data, maxRedirections, connectTimeout, proxy, danger}}.
+// data is a base64 text or null (a list of byte values is taken too).
+FetchPlan plan_fetch(const Json& args, const PageInfo& page, std::shared_ptr<const UrlScope> scope);
+
+// A whole number that is not negative, as JSON carries counts and ids.
+std::optional<std::uint64_t> json_count(const Json& value);
+
+// The text of a call whose named arguments do not have the expected form.
+std::string invalid_args_text(std::string_view key, std::string_view command, std::string_view detail);
+
+}  // namespace zeko::net

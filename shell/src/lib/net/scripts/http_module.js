@@ -1,0 +1,175 @@
+// The bridge fetch: a fetch whose requests the shell performs with its own HTTP client, outside
+// the page's cross-origin rules, limited to the window's URL scope and with a persistent cookie jar.
+(function () {
+  'use strict';
+  const shell = window.__SHELL__;
+  if (typeof shell !== 'object' || shell === null) return;
+
+  const CANCELLED = 'Request cancelled';
+  const EXTRA_OPTIONS = ['maxRedirections', 'connectTimeout', 'proxy', 'danger'];
+  const NULL_BODY_STATUSES = [101, 103, 204, 205, 304];
+
+  function invoke(command, args) {
+    return window.__SHELL_INTERNALS__.invoke('plugin:http|' + command, args);
+  }
+
+  function quietly(promise) {
+    promise.catch(function () {});
+  }
+
+  function toBase64(bytes) {
+    if (typeof bytes.toBase64 === 'function') return bytes.toBase64();
+    let binary = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+      binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
+    return btoa(binary);
+  }
+
+  // Header values arrive as text; one that a Headers object cannot hold (a character past U+00FF)
+  // is given as its UTF-8 bytes, one character per byte, as a browser shows such a value.
+  function headersOf(pairs) {
+    const headers = new Headers();
+    for (const [name, value] of pairs) {
+      try {
+        headers.append(name, value);
+      } catch (_) {
+        headers.append(name, String.fromCharCode.apply(null, new TextEncoder().encode(value)));
+      }
+    }
+    return headers;
+  }
+
+  // The answer keeps the final URL and the headers as received (Set-Cookie included), read-only,
+  // and so does each of its clones; a status the Response constructor refuses is kept as well.
+  function decorate(response, head) {
+    Object.defineProperty(response, 'url', { value: head.url });
+    Object.defineProperty(response, 'headers', { value: headersOf(head.headers) });
+    if (response.status !== head.status) {
+      Object.defineProperty(response, 'status', { value: head.status });
+      Object.defineProperty(response, 'ok', { value: head.status >= 200 && head.status <= 299 });
+      Object.defineProperty(response, 'statusText', { value: head.statusText });
+    }
+    const nativeClone = response.clone;
+    Object.defineProperty(response, 'clone', {
+      value: function clone() {
+        return decorate(nativeClone.call(response), head);
+      },
+    });
+    return response;
+  }
+
+  function bodyStream(rid, signal) {
+    let finished = false;
+    let onAbort = null;
+    const release = function () {
+      if (signal && onAbort) signal.removeEventListener('abort', onAbort);
+    };
+    const drop = function () {
+      if (finished) return;
+      finished = true;
+      release();
+      quietly(invoke('fetch_cancel_body', { rid: rid }));
+    };
+    return new ReadableStream({
+      start(controller) {
+        if (!signal) return;
+        onAbort = function () {
+          if (finished) return;
+          try {
+            controller.error(CANCELLED);
+          } catch (_) {
+            // already closed
+          }
+          drop();
+        };
+        if (signal.aborted) onAbort();
+        else signal.addEventListener('abort', onAbort, { once: true });
+      },
+      async pull(controller) {
+        let chunk;
+        try {
+          chunk = await invoke('fetch_read_body', { rid: rid });
+        } catch (failure) {
+          if (finished) return;
+          controller.error(failure);
+          drop();
+          return;
+        }
+        if (finished) return;
+        const bytes = chunk instanceof Uint8Array ? chunk : new Uint8Array(chunk);
+        if (bytes.length === 0 || bytes[bytes.length - 1] === 1) {
+          // The end: the shell has closed the body's id.
+          finished = true;
+          release();
+          controller.close();
+          return;
+        }
+        controller.enqueue(bytes.subarray(0, bytes.length - 1));
+      },
+      cancel() {
+        drop();
+      },
+    });
+  }
+
+  async function fetch(input, init) {
+    const signal = init ? init.signal : undefined;
+    if (signal && signal.aborted) throw new Error(CANCELLED);
+
+    const extras = {};
+    if (init) {
+      for (const key of EXTRA_OPTIONS) {
+        if (key in init) {
+          extras[key] = init[key];
+          delete init[key];
+        }
+      }
+    }
+
+    const headers = new Headers(init && init.headers !== undefined ? init.headers : undefined);
+    const request = new Request(input, init);
+    const buffer = await request.arrayBuffer();
+    const data = buffer.byteLength > 0 ? toBase64(new Uint8Array(buffer)) : null;
+    // What the request adds, such as the default Content-Type of a text body.
+    for (const [name, value] of request.headers) {
+      if (!headers.has(name)) headers.set(name, value);
+    }
+    const pairs = Array.from(headers.entries());
+
+    if (signal && signal.aborted) throw new Error(CANCELLED);
+    const clientConfig = Object.assign(
+      { method: request.method, url: request.url, headers: pairs, data: data },
+      extras,
+    );
+    const rid = await invoke('fetch', { clientConfig: clientConfig });
+
+    const cancelRequest = function () {
+      quietly(invoke('fetch_cancel', { rid: rid }));
+    };
+    if (signal && signal.aborted) {
+      cancelRequest();
+      throw new Error(CANCELLED);
+    }
+    if (signal) signal.addEventListener('abort', cancelRequest, { once: true });
+    let head;
+    try {
+      head = await invoke('fetch_send', { rid: rid });
+    } finally {
+      if (signal) signal.removeEventListener('abort', cancelRequest);
+    }
+
+    const hasBody = !NULL_BODY_STATUSES.includes(head.status);
+    const body = hasBody ? bodyStream(head.rid, signal) : null;
+    const constructible = head.status >= 200 && head.status <= 599;
+    const response = new Response(body, {
+      status: constructible ? head.status : 200,
+      statusText: head.statusText,
+    });
+    return decorate(response, head);
+  }
+
+  const http = { fetch: fetch };
+  window.__SHELL_PLUGIN_HTTP__ = http;
+  Object.defineProperty(shell, 'http', { value: http, enumerable: true });
+})();
