@@ -52,6 +52,11 @@ TEST(PageOrigin, LocalOnlyOnExactlyThePageOrigin) {
   }
   EXPECT_EQ(origin_of("https://Example.invalid:443/x"), "https://example.invalid");
   EXPECT_EQ(origin_of("http://[::1]:8020/"), "http://[::1]:8020");
+  // Text around a bracketed host is no host (the origin read back would not be an origin).
+  for (const char* url : {"http://[::1]t:x:/", "http://a[::1]/", "http://[::1]]/", "http://[]/", "http://a]b/"}) {
+    SCOPED_TRACE(url);
+    EXPECT_EQ(origin_of(url), std::nullopt);
+  }
 }
 
 }  // namespace

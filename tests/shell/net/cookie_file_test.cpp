@@ -78,6 +78,9 @@ TEST(CookieFile, AnythingElseIsNoStoredJar) {
         R"([{"raw_cookie":"a=1","path":["/\n",true],"domain":{"HostOnly":"a.test"},"expires":{"AtUtc":"2031-01-01T00:00:00Z"}}])"}) {
     EXPECT_FALSE(parse_cookie_file(bad, now)) << bad;
   }
+  // A default path taken from a request URL is no attribute: it may hold ";".
+  EXPECT_EQ(parse_cookie_file(R"([{"raw_cookie":"a=1","path":["/x;y",false],"domain":{"HostOnly":"a;b"},)"
+                              R"("expires":{"AtUtc":"2031-01-01T00:00:00Z"}}])", now)->size(), 1u);
 }
 
 // A save killed at any moment leaves the old file or the new one, never a part of either.

@@ -73,5 +73,16 @@ TEST(UrlScope, DenyWinsAndUnusableValuesMatchNothing) {
   EXPECT_FALSE(empty.allows(url("https://any.test/")));
 }
 
+// A percent-encoded host is read as the host it names, so a scope or a cookie sees the host
+// that is reached, and the href reads back as itself.
+TEST(Url, PercentEncodedHostReadsAsTheHostItNames) {
+  EXPECT_EQ(url("http://233%3333/").host, "0.3.143.117");
+  EXPECT_EQ(url("http://1%2e2/x").host, "1.0.0.2");
+  for (const char* text : {"http://233%3333/", "http:/233%3333", "http://1%2e2/x", "https://A%2eTEST/"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(url(url(text).href.c_str()).href, url(text).href);
+  }
+}
+
 }  // namespace
 }  // namespace zeko::net

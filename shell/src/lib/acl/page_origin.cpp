@@ -54,7 +54,10 @@ std::optional<std::string> origin_of(std::string_view url) {
     port = authority.substr(port_colon + 1);
   }
   if (host.empty() || !std::all_of(host.begin(), host.end(), is_host_char)) return std::nullopt;
-  if (host.find(':') != std::string_view::npos && !host.starts_with('[')) return std::nullopt;
+  // Brackets only around a whole IPv6 host: "[::1]x" is no host.
+  if (host.starts_with('[') ? host.size() < 3 || host.find(']') != host.size() - 1
+                            : host.find_first_of("[]:") != std::string_view::npos)
+    return std::nullopt;
   if (!std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c); })) return std::nullopt;
   while (port.size() > 1 && port.front() == '0') port.remove_prefix(1);
 

@@ -23,8 +23,9 @@ Ordered domain_json(const Cookie& cookie) {
 
 struct Malformed {};
 
-// Path and domain go back into raw_cookie as attribute values when the jar is saved: a ";" or a
-// control character there would add attributes ("; Secure") to the next load, or spoil the file.
+// A path from the Path attribute and a Suffix domain go back into raw_cookie as attribute values
+// when the jar is saved: a ";" or a control character there would add attributes ("; Secure") to
+// the next load, or spoil the file.
 bool fits_attribute_value(std::string_view text) {
   return std::none_of(text.begin(), text.end(), [](char c) {
     const auto b = static_cast<unsigned char>(c);
@@ -95,7 +96,9 @@ Cookie read_cookie(const Ordered& object, Seconds now) {
   cookie.path_from_attribute = path[1].get<bool>();
   read_domain(require(object, "domain"), cookie);
   read_expiry(require(object, "expires"), cookie);
-  if (!fits_attribute_value(cookie.path) || !fits_attribute_value(cookie.domain)) throw Malformed{};
+  if ((cookie.path_from_attribute && !fits_attribute_value(cookie.path)) ||
+      (cookie.domain_kind == DomainKind::Suffix && !fits_attribute_value(cookie.domain)))
+    throw Malformed{};
   return cookie;
 }
 

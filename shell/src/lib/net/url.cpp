@@ -49,12 +49,22 @@ std::optional<Url> parse_into(CURLU* handle, std::string_view text) {
   return from_handle(handle);
 }
 
+// libcurl decodes a percent-encoded host after its check for a numeric IPv4 host, so
+// "http://233%3333/" gives the host "233333", which read again is 0.3.143.117: read the result
+// once more, so that a URL's href always reads back as the same URL.
+std::optional<Url> settled(std::optional<Url> url) {
+  if (!url) return url;
+  CurlUrl handle(curl_url());
+  if (!handle) return std::nullopt;
+  return parse_into(handle.get(), url->href);
+}
+
 }  // namespace
 
 std::optional<Url> Url::parse(std::string_view text) {
   CurlUrl handle(curl_url());
   if (!handle) return std::nullopt;
-  return parse_into(handle.get(), text);
+  return settled(parse_into(handle.get(), text));
 }
 
 std::optional<Url> Url::resolve(std::string_view reference) const {
@@ -62,7 +72,7 @@ std::optional<Url> Url::resolve(std::string_view reference) const {
   if (!handle || curl_url_set(handle.get(), CURLUPART_URL, href.c_str(), 0) != CURLUE_OK) {
     return std::nullopt;
   }
-  return parse_into(handle.get(), reference);
+  return settled(parse_into(handle.get(), reference));
 }
 
 std::string Url::origin() const {

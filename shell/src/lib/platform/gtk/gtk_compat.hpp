@@ -1,0 +1,27 @@
+#pragma once
+// The toolkit headers, and every toolkit or version condition of the GTK backend.
+
+#include <gtk/gtk.h>
+#include <libsoup/soup.h>
+#include <webkit2/webkit2.h>
+
+#if !GTK_CHECK_VERSION(3, 24, 0)
+#error "GTK 3.24 or later is needed"
+#endif
+
+// postMessage() with a native reply, which the command channel is built on.
+#if !WEBKIT_CHECK_VERSION(2, 40, 0)
+#error "WebKitGTK 2.40 or later is needed"
+#endif
+
+#if !SOUP_CHECK_VERSION(3, 0, 0)
+#error "libsoup 3 is needed"
+#endif
+
+namespace zeko::platform::gtk::compat {
+
+// WebKitGTK binds no zoom hot keys of its own: a window whose configuration turns them off needs
+// nothing, and one that turned them on would need accelerators of the shell.
+inline constexpr bool kWebviewHasZoomHotkeys = false;
+
+}  // namespace zeko::platform::gtk::compat

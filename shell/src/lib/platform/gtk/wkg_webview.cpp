@@ -1,0 +1,145 @@
+#include "platform/gtk/wkg_webview.hpp"
+
+#include <stdexcept>
+
+#include "platform/gtk/soup_origin_proxy.hpp"
+
+namespace zeko::platform::gtk {
+namespace {
+
+struct UserScriptTraits {
+  static void ref(WebKitUserScript* s) { webkit_user_script_ref(s); }
+  static void unref(WebKitUserScript* s) { webkit_user_script_unref(s); }
+};
+
+struct CredentialDeleter {
+  void operator()(WebKitCredential* c) const { webkit_credential_free(c); }
+};
+
+// The message as JSON text: the bridge posts a JSON string; any other value is serialised.
+std::string message_text(JSCValue* value) {
+  GCharPtr text(jsc_value_is_string(value) ? jsc_value_to_string(value) : jsc_value_to_json(value, 0));
+  return text ? std::string(text.get()) : std::string();
+}
+
+// Owns one reply's ticket: however the sink ends, its pending entry is released on the main thread.
+class ReplyTicket {
+ public:
+  template <class Pending>
+  ReplyTicket(EventLoop::Poster poster, std::weak_ptr<Pending> pending, std::uint64_t id)
+      : poster_(std::move(poster)),
+        answer_([pending, id](const std::string& json) {
+          if (auto p = pending.lock()) p->answer(id, json);
+        }),
+        release_([pending, id] {
+          if (auto p = pending.lock()) p->items.erase(id);
+        }) {}
+  ~ReplyTicket() { poster_.post(release_); }
+  ReplyTicket(const ReplyTicket&) = delete;
+  ReplyTicket& operator=(const ReplyTicket&) = delete;
+
+  void answer(std::string json) const {
+    poster_.post([answer = answer_, json = std::move(json)] { answer(json); });
+  }
+
+ private:
+  EventLoop::Poster poster_;
+  std::function<void(const std::string&)> answer_;
+  std::function<void()> release_;
+};
+
+}  // namespace
+
+Webview::Webview(EventLoop& loop, WebKitWebContext* context, const OriginProxy& proxy, std::string window_label,
+                 app::WebviewSetup setup)
+    : loop_(loop), proxy_(proxy), window_label_(std::move(window_label)), setup_(std::move(setup)) {
+  content_ = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  for (const auto& source : setup_.scripts) {
+    if (source.empty()) continue;
+    auto script = RefPtr<WebKitUserScript, UserScriptTraits>::adopt(
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(content_.get(), script.get());
+  }
+  if (!webkit_user_content_manager_register_script_message_handler_with_reply(
+          content_.get(), setup_.message_handler_name.c_str(), nullptr)) {
+    throw std::runtime_error("the webview's message handler cannot be registered");
+  }
+  const std::string signal = "script-message-with-reply-received::" + setup_.message_handler_name;
+  message_signal_ = SignalConnection(content_.get(), signal.c_str(), as_callback(on_script_message), this);
+
+  auto* view = static_cast<WebKitWebView*>(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content_.get(), nullptr));
+  if (!view) throw std::runtime_error("the webview cannot be created");
+  view_ = ref_sink(view);
+
+  // Transparent, so that the window's own clear background shows wherever the page paints nothing.
+  const GdkRGBA clear{0, 0, 0, 0};
+  webkit_web_view_set_background_color(view_.get(), &clear);
+  authenticate_signal_ = SignalConnection(view_.get(), "authenticate", as_callback(on_authenticate), this);
+}
+
+Webview::~Webview() {
+  message_signal_.disconnect();
+  authenticate_signal_.disconnect();
+  webkit_user_content_manager_unregister_script_message_handler(content_.get(), setup_.message_handler_name.c_str());
+}
+
+GtkWidget* Webview::widget() const { return GTK_WIDGET(view_.get()); }
+
+void Webview::load() { webkit_web_view_load_uri(view_.get(), setup_.url.c_str()); }
+
+gboolean Webview::on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                    gpointer self) {
+  auto* webview = static_cast<Webview*>(self);
+  webview->loop_.guard([&] { webview->handle_message(value, reply); });
+  return TRUE;  // the reply is ours to give
+}
+
+void Webview::handle_message(JSCValue* value, WebKitScriptMessageReply* reply) {
+  const std::uint64_t id = pending_->next_id++;
+  pending_->items.emplace(id, Pending{ScriptReplyPtr::ref(reply), GObjectPtr<JSCContext>::ref(jsc_value_get_context(value))});
+  auto ticket = std::make_shared<ReplyTicket>(loop_.poster(), std::weak_ptr<PendingReplies>(pending_), id);
+
+  const gchar* uri = webkit_web_view_get_uri(view_.get());
+  const PageInfo page{window_label_, window_label_, uri ? uri : ""};
+  setup_.on_message(message_text(value), page, [ticket](std::string reply_json) { ticket->answer(std::move(reply_json)); });
+}
+
+void Webview::PendingReplies::answer(std::uint64_t id, const std::string& reply_json) {
+  const auto found = items.find(id);
+  if (found == items.end()) return;
+  Pending pending = std::move(found->second);
+  items.erase(found);
+  auto value = GObjectPtr<JSCValue>::adopt(jsc_value_new_from_json(pending.js.get(), reply_json.c_str()));
+  if (value) {
+    webkit_script_message_reply_return_value(pending.reply.get(), value.get());
+  } else {
+    webkit_script_message_reply_return_error_message(pending.reply.get(), "the shell's reply is not JSON");
+  }
+}
+
+gboolean Webview::on_authenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer self) {
+  auto* webview = static_cast<Webview*>(self);
+  gboolean handled = FALSE;
+  webview->loop_.guard([&] { handled = webview->answer_proxy_challenge(request) ? TRUE : FALSE; });
+  return handled;
+}
+
+// The proxy's credential goes to the shell's own proxy only, once per challenge.
+bool Webview::answer_proxy_challenge(WebKitAuthenticationRequest* request) const {
+  if (!webkit_authentication_request_is_for_proxy(request)) return false;  // the webview's own handling
+  const gchar* host = webkit_authentication_request_get_host(request);
+  const bool ours = host && std::string_view(host) == "127.0.0.1" &&
+                    webkit_authentication_request_get_port(request) == proxy_.port();
+  if (!ours || webkit_authentication_request_is_retry(request)) {
+    webkit_authentication_request_cancel(request);
+    return true;
+  }
+  std::unique_ptr<WebKitCredential, CredentialDeleter> credential(webkit_credential_new(
+      proxy_.user().c_str(), proxy_.password().c_str(), WEBKIT_CREDENTIAL_PERSISTENCE_FOR_SESSION));
+  webkit_authentication_request_authenticate(request, credential.get());
+  return true;
+}
+
+}  // namespace zeko::platform::gtk

@@ -1,0 +1,58 @@
+#pragma once
+// One webview of a window: its injected scripts, its command channel to the shell and the
+// credential it gives the page-origin proxy.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/platform_backend.hpp"
+#include "platform/gtk/gtk_event_loop.hpp"
+#include "platform/gtk/gtk_ptr.hpp"
+
+namespace zeko::platform::gtk {
+
+class OriginProxy;
+
+class Webview {
+ public:
+  Webview(EventLoop& loop, WebKitWebContext* context, const OriginProxy& proxy, std::string window_label,
+          app::WebviewSetup setup);
+  ~Webview();
+  Webview(const Webview&) = delete;
+  Webview& operator=(const Webview&) = delete;
+
+  GtkWidget* widget() const;
+  void load();
+
+ private:
+  struct Pending {
+    ScriptReplyPtr reply;
+    GObjectPtr<JSCContext> js;  // where the reply value is made
+  };
+  // Replies waiting for their answer; main thread only. Answers find it only while it lives.
+  struct PendingReplies {
+    std::map<std::uint64_t, Pending> items;
+    std::uint64_t next_id = 1;
+    void answer(std::uint64_t id, const std::string& reply_json);
+  };
+
+  static gboolean on_script_message(WebKitUserContentManager* manager, JSCValue* value,
+                                    WebKitScriptMessageReply* reply, gpointer self);
+  static gboolean on_authenticate(WebKitWebView* view, WebKitAuthenticationRequest* request, gpointer self);
+  void handle_message(JSCValue* value, WebKitScriptMessageReply* reply);
+  bool answer_proxy_challenge(WebKitAuthenticationRequest* request) const;
+
+  EventLoop& loop_;
+  const OriginProxy& proxy_;
+  std::string window_label_;
+  app::WebviewSetup setup_;
+  GObjectPtr<WebKitUserContentManager> content_;
+  GObjectPtr<WebKitWebView> view_;
+  std::shared_ptr<PendingReplies> pending_ = std::make_shared<PendingReplies>();
+  SignalConnection message_signal_;
+  SignalConnection authenticate_signal_;
+};
+
+}  // namespace zeko::platform::gtk

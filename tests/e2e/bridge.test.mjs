@@ -1,0 +1,159 @@
+// The page-script bridge seen from a real page: the probe executable is the shell with a test
+// web root whose page reports to this test's server and runs the actions it is given.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { PROBE, start, exitOf, stop } from './lib/app.mjs';
+import { startControlServer } from './lib/control_server.mjs';
+import { depth, geometry, isMaximized, isMinimized, pixelAt, until, windowOf, x, sleep } from './lib/x11.mjs';
+
+const same = (a, b) => a.every((c, i) => Math.abs(c - b[i]) <= 2);
+
+test('bridge probe', async (t) => {
+  const server = await startControlServer();
+  const app = start(PROBE);
+  t.after(async () => { stop(app); await server.close(); });
+
+  const id = await windowOf(app.pid);
+  const hello = await server.hello();
+
+  const call = (cmd, args = {}) => server.act({ op: 'invoke', cmd, args });
+  const handle = (method) => server.act({ op: 'window', method });
+
+  await t.test('the page comes from the page origin and finds the global object at its first statement', () => {
+    assert.equal(hello.origin, 'http://zeko.localhost');
+    assert.equal(hello.href, 'http://zeko.localhost/');
+    assert.equal(hello.firstLook.typeofShellWindow, 'object');
+    assert.equal(hello.firstLook.typeofGetCurrentWindow, 'function');
+    assert.equal(hello.firstLook.sameFetch, true, '__SHELL_PLUGIN_HTTP__.fetch is __SHELL__.http.fetch');
+  });
+
+  await t.test('the window is transparent where the page paints nothing', async () => {
+    assert.equal(await depth(id), 32, 'an RGBA visual');
+    const g = await geometry(id);
+    const strip = (await server.act({ op: 'rect', element: 'see-through' })).value;
+    const bar = (await server.act({ op: 'rect', element: 'bar' })).value;
+    const at = (r) => [Math.round(g.x + r.x + r.width / 2), Math.round(g.y + r.y + r.height / 2)];
+    // What is behind the window (the bare desktop, as outside it) shows through the strip, not
+    // through the page's translucent white nor its opaque bar.
+    const desktop = await pixelAt(g.x - 10, g.y - 10);
+    await until('the page painted, with the desktop showing through the strip only', async () =>
+      same(await pixelAt(...at(strip)), desktop) &&
+      !same(await pixelAt(...at(bar)), desktop) &&
+      !same(await pixelAt(g.x + 640, g.y + 400), desktop));
+  });
+
+  await t.test('refusals and unknown commands reject with plain texts', async () => {
+    const cases = [
+      ['plugin:window|unmaximize', {}, 'Command plugin:window|unmaximize not allowed by ACL'],
+      ['plugin:window|set_title', { title: 'x' }, 'Command plugin:window|set_title not allowed by ACL'],
+      ['plugin:nothing|here', {}, 'Command plugin:nothing|here not allowed by ACL'],
+      ['plugin:tray|new', {}, 'Command new not found'],
+      ['no_such_command', {}, 'Command no_such_command not found'],
+    ];
+    for (const [cmd, args, text] of cases) {
+      const r = await call(cmd, args);
+      assert.deepEqual({ ok: r.ok, errorType: r.errorType, error: r.error }, { ok: false, errorType: 'string', error: text }, cmd);
+    }
+  });
+
+  await t.test('greet answers with the name, and rejects without one', async () => {
+    const hi = await call('greet', { name: 'Amina' });
+    assert.equal(hi.ok, true);
+    assert.match(hi.value, /Amina/);
+    for (const args of [{}, { name: 42 }]) {
+      const r = await call('greet', args);
+      assert.equal(r.ok, false);
+      assert.equal(r.errorType, 'string');
+      assert.match(r.error, /\bname\b/);
+      assert.match(r.error, /\bgreet\b/);
+    }
+  });
+
+  await t.test('window queries answer for the calling page\'s window, or the one its label names', async () => {
+    assert.deepEqual(await call('plugin:window|title'), { ok: true, value: 'zeko' });
+    assert.deepEqual(await call('plugin:window|inner_size'), { ok: true, value: { width: 1280, height: 820 } });
+    assert.deepEqual(await call('plugin:window|is_decorated', { label: 'main' }), { ok: true, value: false });
+    const other = await call('plugin:window|title', { label: 'elsewhere' });
+    assert.equal(other.ok, false);
+    assert.equal(other.errorType, 'string');
+  });
+
+  await t.test('a message with a wrong key is dropped and does nothing', async () => {
+    const r = await server.act({ op: 'wrongKey', cmd: 'plugin:window|minimize' });
+    assert.equal(r.ok, true);
+    assert.deepEqual(r.value, { dropped: true });
+    await sleep(500);
+    assert.equal(await isMinimized(id), false);
+  });
+
+  await t.test('maximize and toggleMaximize change the window', async () => {
+    assert.equal((await handle('maximize')).ok, true);
+    await until('maximized', () => isMaximized(id));
+    assert.equal((await handle('toggleMaximize')).ok, true);
+    await until('restored', async () => !(await isMaximized(id)));
+    assert.equal((await handle('toggleMaximize')).ok, true);
+    await until('maximized again', () => isMaximized(id));
+    await handle('toggleMaximize');
+    await until('restored again', async () => !(await isMaximized(id)));
+  });
+
+  await t.test('minimize hides the window', async () => {
+    assert.equal((await handle('minimize')).ok, true);
+    await until('minimized', () => isMinimized(id));
+    await x('xdotool', 'windowactivate', '--sync', id);
+    await until('shown again', async () => !(await isMinimized(id)));
+  });
+
+  await t.test('the frameless window can be resized from its edge', async () => {
+    const before = await geometry(id);
+    const corner = { x: before.x + before.width - 2, y: before.y + before.height - 2 };
+    await x('xdotool', 'mousemove', '--sync', String(corner.x), String(corner.y));
+    await x('xdotool', 'mousedown', '1');
+    await sleep(200);
+    for (let i = 1; i <= 10; i++) {
+      await x('xdotool', 'mousemove', String(corner.x - 10 * i), String(corner.y - 6 * i));
+      await sleep(30);
+    }
+    await x('xdotool', 'mouseup', '1');
+    const after = await until('the window resized', async () => {
+      const g = await geometry(id);
+      return g.width < before.width && g.height < before.height ? g : null;
+    });
+    assert.equal(after.x, before.x, 'the opposite corner stays');
+    assert.equal(after.y, before.y);
+    assert.ok(before.width - after.width >= 60 && before.height - after.height >= 36, JSON.stringify(after));
+  });
+
+  await t.test('a press on the drag region moves the window; a double press toggles maximized', async () => {
+    const before = await geometry(id);
+    const start = { x: before.x + 600, y: before.y + 30 };  // on the bar itself, right of its children
+    await x('xdotool', 'mousemove', '--sync', String(start.x), String(start.y));
+    await x('xdotool', 'mousedown', '1');
+    await sleep(200);  // as a hand does: the press first, then the move
+    for (let i = 1; i <= 10; i++) {
+      await x('xdotool', 'mousemove', String(start.x + 12 * i), String(start.y + 8 * i));
+      await sleep(30);
+    }
+    await x('xdotool', 'mouseup', '1');
+    const moved = await until('the window moved', async () => {
+      const g = await geometry(id);
+      return g.x !== before.x || g.y !== before.y ? g : null;
+    });
+    // It follows the pointer (120, 80) from wherever the move began.
+    const dx = moved.x - before.x;
+    const dy = moved.y - before.y;
+    assert.ok(dx >= 60 && dx <= 130 && dy >= 40 && dy <= 90,
+      `moved with the pointer: ${JSON.stringify(before)} -> ${JSON.stringify(moved)}`);
+
+    // Elsewhere on the bar than where the drag left the pointer.
+    await x('xdotool', 'mousemove', '--sync', String(moved.x + 500), String(moved.y + 20));
+    await x('xdotool', 'click', '--repeat', '2', '--delay', '80', '1');
+    await until('maximized by a double press', () => isMaximized(id));
+  });
+
+  await t.test('close ends the application with 0', async () => {
+    handle('close');  // the page may go before it can report
+    assert.deepEqual(await exitOf(app), { code: 0, signal: null });
+  });
+});

@@ -1,0 +1,47 @@
+// Starting the shell's executables and waiting for them to end.
+import { spawn } from 'node:child_process';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+
+// Set by ctest to the built executables; the defaults serve a run by hand from the build folder.
+export const ZEKO = process.env.ZEKO_EXECUTABLE ?? path.resolve(here, '../../../build/default/shell/app/zeko');
+export const PROBE = process.env.ZEKO_PROBE_EXECUTABLE ?? path.resolve(here, '../../../build/default/tests/e2e/zeko-bridge-probe');
+
+export function start(executable, { env = {} } = {}) {
+  const child = spawn(executable, [], { env: { ...process.env, ...env }, stdio: ['ignore', 'pipe', 'pipe'] });
+  const app = {
+    child,
+    pid: child.pid,
+    stdout: '',
+    stderr: '',
+    exited: new Promise((resolve) => {
+      child.on('exit', (code, signal) => resolve({ code, signal }));
+    }),
+  };
+  child.stdout.on('data', (d) => { app.stdout += d; });
+  child.stderr.on('data', (d) => { app.stderr += d; });
+  return app;
+}
+
+// The exit of `app`, or a failure when it has not ended within `ms`.
+export async function exitOf(app, ms = 30000) {
+  let timer;
+  const timeout = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`process ${app.pid} still running; stderr:\n${app.stderr}`)), ms);
+  });
+  try {
+    return await Promise.race([app.exited, timeout]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
+export function running(app) {
+  return app.child.exitCode === null && app.child.signalCode === null;
+}
+
+export function stop(app) {
+  if (running(app)) app.child.kill('SIGKILL');
+}
