@@ -17,15 +17,17 @@ done
 [ $# -gt 0 ] || { echo "usage: $0 [--compositor] [--] command [args...]" >&2; exit 2; }
 
 # Nothing may leave the machine: re-enter in a network namespace that has only loopback. A
-# private /tmp and keymap folder go with it: displays in other namespaces cannot be seen, so each
-# takes display 0, and they must not share its lock, socket and compiled keymap files.
+# private X socket folder and keymap folder go with it: displays in other namespaces cannot be
+# seen, so each takes display 0, and they must not share its socket and compiled keymap files
+# (the lock file is not written: -nolock). /tmp itself stays shared: the work tree may be there.
 if [ -z "${ZEKO_E2E_ISOLATED:-}" ]; then
   export ZEKO_E2E_ISOLATED=1
   if [ "$(id -u)" = 0 ] && unshare -n -m true 2>/dev/null; then
     args=("$@")
     [ "$compositor" = 1 ] && args=(--compositor -- "${args[@]}") || args=(-- "${args[@]}")
+    export ZEKO_E2E_PRIVATE_X=1
     exec unshare -n -m bash -c \
-      'ip link set lo up && mount -t tmpfs -o mode=1777 tmpfs /tmp &&
+      'ip link set lo up && mkdir -p /tmp/.X11-unix && mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix &&
        { [ ! -d /var/lib/xkb ] || mount -t tmpfs tmpfs /var/lib/xkb; } && exec "$0" "$@"' "$0" "${args[@]}"
   fi
   echo "with_display: no private network namespace (not root?); running on the host network" >&2
@@ -35,6 +37,9 @@ fi
 # Whole stacks, so that a suppression sees which library a leak started in.
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-fast_unwind_on_malloc=0}"
+
+xvfb_nolock=""
+[ "${ZEKO_E2E_PRIVATE_X:-}" = 1 ] && xvfb_nolock="-nolock"
 
 work="$(mktemp -d /tmp/zeko-e2e.XXXXXX)"
 pids=()
@@ -50,7 +55,7 @@ trap 'exit 130' INT TERM
 
 # Xvfb picks a free display itself and writes its number to the given descriptor.
 : >"$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset $xvfb_nolock 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 display=""
 for _ in $(seq 300); do
