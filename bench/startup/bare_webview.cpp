@@ -29,7 +29,10 @@ std::string mime_for(const std::string& key) {
   return "application/octet-stream";
 }
 
-void free_bytes(gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); }
+// Takes back the bytes a GBytes owned once it lets go of them.
+void free_bytes(gpointer data) {
+  std::unique_ptr<std::vector<std::uint8_t>> owned(static_cast<std::vector<std::uint8_t>*>(data));
+}
 
 void serve(WebKitURISchemeRequest* request, gpointer data) {
   const auto* page = static_cast<const Page*>(data);

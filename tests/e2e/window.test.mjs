@@ -70,28 +70,37 @@ test('a second instance simply starts, with a window of its own', async (t) => {
   }
 });
 
-test('a plain file where the data folder belongs ends the start with 101 before any window', async (t) => {
-  freshDataFolder();
-  fs.mkdirSync(path.dirname(DATA_FOLDER), { recursive: true });
-  fs.writeFileSync(DATA_FOLDER, 'not a folder');
-  t.after(freshDataFolder);
+for (const [what, prepare] of [
+  ['a plain file where the data folder belongs', () => {
+    fs.mkdirSync(path.dirname(DATA_FOLDER), { recursive: true });
+    fs.writeFileSync(DATA_FOLDER, 'not a folder');
+  }],
+  ['a cookie file that cannot be opened', () => {
+    fs.mkdirSync(path.join(DATA_FOLDER, '.cookies'), { recursive: true });
+  }],
+]) {
+  test(`${what} ends the start with 101 before any window`, async (t) => {
+    freshDataFolder();
+    prepare();
+    t.after(freshDataFolder);
 
-  const app = start(ZEKO);
-  t.after(() => stop(app));
-  let sawWindow = false;
-  const watch = (async () => {
-    while (running(app)) {
-      if ((await windowsOf(app.pid)).length > 0) sawWindow = true;
-      await sleep(50);
-    }
-  })();
-  const end = await exitOf(app);
-  await watch;
-  assert.equal(end.code, 101);
-  assert.equal(sawWindow, false, 'no window was shown');
-  assert.match(app.stderr, /on thread "main" at .*:\d+/, 'the report names the thread and the source place');
-  assert.match(app.stderr, /http/, 'the report names the facility');
-});
+    const app = start(ZEKO);
+    t.after(() => stop(app));
+    let sawWindow = false;
+    const watch = (async () => {
+      while (running(app)) {
+        if ((await windowsOf(app.pid)).length > 0) sawWindow = true;
+        await sleep(50);
+      }
+    })();
+    const end = await exitOf(app);
+    await watch;
+    assert.equal(end.code, 101);
+    assert.equal(sawWindow, false, 'no window was shown');
+    assert.match(app.stderr, /on thread "main" at .*:\d+/, 'the report names the thread and the source place');
+    assert.match(app.stderr, /facility "http"/, 'the report names the facility');
+  });
+}
 
 test('without a display the shell cannot be built: 101 with the report', async () => {
   freshDataFolder();

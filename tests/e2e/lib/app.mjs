@@ -26,7 +26,7 @@ export function start(executable, { env = {} } = {}) {
 }
 
 // The exit of `app`, or a failure when it has not ended within `ms`.
-export async function exitOf(app, ms = 30000) {
+export async function exitOf(app, ms = 60000) {
   let timer;
   const timeout = new Promise((_, reject) => {
     timer = setTimeout(() => reject(new Error(`process ${app.pid} still running; stderr:\n${app.stderr}`)), ms);

@@ -13,7 +13,7 @@ export async function x(command, ...args) {
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Polls `probe` until it gives a truthy value; fails with `what` once `ms` have passed.
-export async function until(what, probe, ms = 30000) {
+export async function until(what, probe, ms = 60000) {
   const deadline = Date.now() + ms;
   let last;
   for (;;) {

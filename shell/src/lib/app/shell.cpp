@@ -1,7 +1,5 @@
 #include "app/shell.hpp"
 
-#include <iostream>
-
 #include "app/core_facilities.hpp"
 #include "app/failure.hpp"
 #include "bridge/scripts.hpp"
@@ -43,16 +41,16 @@ Shell::Shell(context::AppContext context, Builder builder)
     throw Failure(std::string(kCannotRun) + "the event loop cannot be created: " + e.what());
   }
 
-  for (const char* name : {"path", "event", "window", "webview", "app", "resources", "image", "menu"}) {
-    const std::string_view n = name;
-    if (n == "window") {
-      register_and_set_up(facilities::make_window_facility());
-    } else if (n == "app") {
-      register_and_set_up(make_app_facility());
-    } else {
-      register_and_set_up(make_commandless_facility(name));
-    }
-  }
+  // The shell's core facilities, each set up at once, in this order. Only the window and the
+  // application answer commands here; the others are registered for their names.
+  register_and_set_up(make_commandless_facility("path"));
+  register_and_set_up(make_commandless_facility("event"));
+  register_and_set_up(facilities::make_window_facility());
+  register_and_set_up(make_commandless_facility("webview"));
+  register_and_set_up(make_app_facility());
+  register_and_set_up(make_commandless_facility("resources"));
+  register_and_set_up(make_commandless_facility("image"));
+  register_and_set_up(make_commandless_facility("menu"));
 
   command_line_ = backend_->command_line();
 

@@ -17,11 +17,3 @@
 #if !SOUP_CHECK_VERSION(3, 0, 0)
 #error "libsoup 3 is needed"
 #endif
-
-namespace zeko::platform::gtk::compat {
-
-// WebKitGTK binds no zoom hot keys of its own: a window whose configuration turns them off needs
-// nothing, and one that turned them on would need accelerators of the shell.
-inline constexpr bool kWebviewHasZoomHotkeys = false;
-
-}  // namespace zeko::platform::gtk::compat

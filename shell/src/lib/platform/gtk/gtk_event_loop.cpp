@@ -34,9 +34,10 @@ gboolean run_posted(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+// The source owns its task from g_idle_add_full on; this takes it back when the source goes.
 template <class State>
 void free_posted(gpointer data) {
-  delete static_cast<PostedTask<State>*>(data);
+  std::unique_ptr<PostedTask<State>> owned(static_cast<PostedTask<State>*>(data));
 }
 
 struct ReadyTask {

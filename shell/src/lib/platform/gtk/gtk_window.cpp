@@ -35,6 +35,7 @@ ShellWindow::ShellWindow(EventLoop& loop, const context::WindowConfig& config, c
   gtk_window_set_skip_taskbar_hint(w, config.skip_taskbar);
   gtk_window_set_accept_focus(w, config.focusable);
   gtk_window_set_focus_on_map(w, config.focus);
+  // Page zoom by hot keys needs nothing here: WebKitGTK binds no zoom keys of its own.
 
   if (icon.width > 0 && icon.rgba.size() == std::size_t{icon.width} * icon.height * 4) {
     // The pixels stay in the executable's constant data: no copy, nothing to free.
