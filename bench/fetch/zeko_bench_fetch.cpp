@@ -22,6 +22,7 @@
 #include "context/app_context.hpp"
 #include "facilities/facility.hpp"
 #include "net/base64.hpp"
+#include "standalone_facility_host.hpp"
 #include "net/http_facility_options.hpp"
 #include "platform/opener.hpp"
 #include "platform/window.hpp"
@@ -34,27 +35,9 @@ using zeko::Json;
 
 constexpr std::size_t kMiB = 1024 * 1024;
 
-class Host final : public zeko::FacilityHost {
+class Host final : public zeko::test::StandaloneFacilityHost {
  public:
-  explicit Host(std::filesystem::path dir) : dir_(std::move(dir)) { context_.config.identity.identifier = "dz.zeko.bench"; }
-  const zeko::context::AppContext& context() const override { return context_; }
-  std::filesystem::path local_app_data_dir() const override { return dir_; }
-  zeko::platform::WorkerPool& workers() override { return pool_; }
-  zeko::platform::WindowRegistry& windows() override { return windows_; }
-  zeko::platform::Opener& opener() override { return opener_; }
-
- private:
-  struct NoWindows final : zeko::platform::WindowRegistry {
-    zeko::platform::Window* find(std::string_view) override { return nullptr; }
-  };
-  struct NoOpener final : zeko::platform::Opener {
-    void open_url(const std::string&) override {}
-  };
-  zeko::context::AppContext context_;
-  std::filesystem::path dir_;
-  NoWindows windows_;
-  NoOpener opener_;
-  zeko::platform::WorkerPool pool_;
+  explicit Host(std::filesystem::path dir) : StandaloneFacilityHost(std::move(dir), "dz.zeko.bench") {}
 };
 
 // Serves /bytes?size=N from a child process; returns its port.

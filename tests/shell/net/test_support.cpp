@@ -42,11 +42,6 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-TestHost::TestHost(std::filesystem::path app_data) : app_data_(std::move(app_data)) {
-  context_.config.identity.product_name = "ZEKO";
-  context_.config.identity.identifier = kIdentifier;
-}
-
 HttpFacilityOptions test_options(Clock clock) {
   HttpFacilityOptions options;
   options.trust_pem = read_text(fixture("test-ca.pem"));

@@ -22,6 +22,7 @@
 #include "platform/opener.hpp"
 #include "platform/window.hpp"
 #include "platform/worker_pool.hpp"
+#include "standalone_facility_host.hpp"
 
 namespace zeko::net::test {
 
@@ -45,27 +46,11 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-class TestHost final : public FacilityHost {
+// A host with the tests' identifier and four workers.
+class TestHost final : public ::zeko::test::StandaloneFacilityHost {
  public:
-  explicit TestHost(std::filesystem::path app_data);
-  const context::AppContext& context() const override { return context_; }
-  std::filesystem::path local_app_data_dir() const override { return app_data_; }
-  platform::WorkerPool& workers() override { return pool_; }
-  platform::WindowRegistry& windows() override { return windows_; }
-  platform::Opener& opener() override { return opener_; }
-
- private:
-  struct NoWindows final : platform::WindowRegistry {
-    platform::Window* find(std::string_view) override { return nullptr; }
-  };
-  struct NoOpener final : platform::Opener {
-    void open_url(const std::string&) override {}
-  };
-  context::AppContext context_;
-  std::filesystem::path app_data_;
-  NoWindows windows_;
-  NoOpener opener_;
-  platform::WorkerPool pool_{4};
+  explicit TestHost(std::filesystem::path app_data)
+      : StandaloneFacilityHost(std::move(app_data), kIdentifier, 4) {}
 };
 
 class FakeClock {

@@ -17,34 +17,16 @@
 #include "platform/opener.hpp"
 #include "platform/window.hpp"
 #include "platform/worker_pool.hpp"
+#include "standalone_facility_host.hpp"
 
 namespace {
 
 using zeko::Json;
 
-class Host final : public zeko::FacilityHost {
+class Host final : public zeko::test::StandaloneFacilityHost {
  public:
-  explicit Host(std::filesystem::path app_data) : app_data_(std::move(app_data)) {
-    context_.config.identity.identifier = "dz.zeko.pagetest";
-  }
-  const zeko::context::AppContext& context() const override { return context_; }
-  std::filesystem::path local_app_data_dir() const override { return app_data_; }
-  zeko::platform::WorkerPool& workers() override { return pool_; }
-  zeko::platform::WindowRegistry& windows() override { return windows_; }
-  zeko::platform::Opener& opener() override { return opener_; }
-
- private:
-  struct NoWindows final : zeko::platform::WindowRegistry {
-    zeko::platform::Window* find(std::string_view) override { return nullptr; }
-  };
-  struct NoOpener final : zeko::platform::Opener {
-    void open_url(const std::string&) override {}
-  };
-  zeko::context::AppContext context_;
-  std::filesystem::path app_data_;
-  NoWindows windows_;
-  NoOpener opener_;
-  zeko::platform::WorkerPool pool_;
+  explicit Host(std::filesystem::path app_data)
+      : StandaloneFacilityHost(std::move(app_data), "dz.zeko.pagetest") {}
 };
 
 Json reply_json(const zeko::ReplyValue& value) {

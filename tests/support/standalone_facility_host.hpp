@@ -1,0 +1,46 @@
+#pragma once
+// A facility host without a window or a desktop: for driving one facility on its own, in tests,
+// test hosts and benchmarks.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "context/app_context.hpp"
+#include "facilities/facility.hpp"
+#include "platform/opener.hpp"
+#include "platform/window.hpp"
+#include "platform/worker_pool.hpp"
+
+namespace zeko::test {
+
+class StandaloneFacilityHost : public FacilityHost {
+ public:
+  StandaloneFacilityHost(std::filesystem::path app_data, std::string identifier,
+                         unsigned worker_threads = platform::WorkerPool::default_thread_count())
+      : app_data_(std::move(app_data)), pool_(worker_threads) {
+    context_.config.identity.product_name = "ZEKO";
+    context_.config.identity.identifier = std::move(identifier);
+  }
+  const context::AppContext& context() const override { return context_; }
+  std::filesystem::path local_app_data_dir() const override { return app_data_; }
+  platform::WorkerPool& workers() override { return pool_; }
+  platform::WindowRegistry& windows() override { return windows_; }
+  platform::Opener& opener() override { return opener_; }
+
+ private:
+  struct NoWindows final : platform::WindowRegistry {
+    platform::Window* find(std::string_view) override { return nullptr; }
+  };
+  struct NoOpener final : platform::Opener {
+    void open_url(const std::string&) override {}
+  };
+  context::AppContext context_;
+  std::filesystem::path app_data_;
+  NoWindows windows_;
+  NoOpener opener_;
+  platform::WorkerPool pool_;
+};
+
+}  // namespace zeko::test
