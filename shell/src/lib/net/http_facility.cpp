@@ -15,7 +15,7 @@
 #include "net/transfer.hpp"
 #include "net/transfer_engine.hpp"
 #include "platform/worker_pool.hpp"
-#include "zeko_net_embedded.hpp"
+#include "zeko_net_public_roots.hpp"
 
 namespace zeko::net {
 namespace {

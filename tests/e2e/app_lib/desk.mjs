@@ -1,0 +1,205 @@
+// The product's window as a user meets it: found on the X display, driven by pointer and keys
+// (xdotool), read back by what a user can see or copy (screenshots, the clipboard).
+import { execFile, spawn } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { promisify } from 'node:util';
+
+import { start, stop, exitOf } from '../lib/app.mjs';
+import { geometry, until, windowOf, x, sleep } from '../lib/x11.mjs';
+
+const run = promisify(execFile);
+
+export const DATA_FOLDER = path.join(process.env.XDG_DATA_HOME ?? '/nonexistent', 'dz.zeko.desktop');
+
+// Screenshots are kept for a person to look at: in the folder ctest names, else with the run.
+export const SHOTS = process.env.ZEKO_E2E_SHOTS ?? path.join(process.env.ZEKO_E2E_WORK ?? '/tmp', 'shots');
+
+export function freshDataFolder() {
+  fs.rmSync(DATA_FOLDER, { recursive: true, force: true });
+}
+
+// How long a copy may take to reach the clipboard on a loaded machine (sanitizer builds).
+const CLIPBOARD_MS = 10000;
+
+// The dialogs rise into place with a short animation, slower under software rendering.
+const DIALOG_RISE_MS = 1000;
+
+export const centre = (r) => ({ x: Math.round(r.x + r.width / 2), y: Math.round(r.y + r.height / 2) });
+
+export class Desk {
+  constructor(app, id) {
+    this.app = app;
+    this.id = id;
+  }
+
+  // Starts the executable and waits until its window stands at its configured size.
+  static async open(executable, { env = {} } = {}) {
+    const app = start(executable, { env });
+    const id = await windowOf(app.pid);
+    await until('the window at 1280x820', async () => {
+      const g = await geometry(id);
+      return g.width === 1280 && g.height === 820;
+    });
+    return new Desk(app, id);
+  }
+
+  async origin() {
+    const g = await geometry(this.id);
+    return { x: g.x, y: g.y };
+  }
+
+  // A point of the page (window coordinates) on the screen.
+  async onScreen(point) {
+    const o = await this.origin();
+    return { x: Math.round(o.x + point.x), y: Math.round(o.y + point.y) };
+  }
+
+  async pointAt(point) {
+    const p = await this.onScreen(point);
+    // --sync waits for the pointer to move, which it never does when it is there already.
+    const here = /x:(\d+) y:(\d+)/.exec(await x('xdotool', 'getmouselocation'));
+    if (!here || Number(here[1]) !== p.x || Number(here[2]) !== p.y) {
+      await x('xdotool', 'mousemove', '--sync', String(p.x), String(p.y));
+    }
+    return p;
+  }
+
+  async click(rect, { repeat = 1 } = {}) {
+    await this.pointAt(rect.width === undefined ? rect : centre(rect));
+    await x('xdotool', 'click', '--repeat', String(repeat), '--delay', '60', '1');
+  }
+
+  // Opens a dialog by clicking `rect` and waits until it has risen into place.
+  async openDialog(rect) {
+    await this.click(rect);
+    await sleep(DIALOG_RISE_MS);
+  }
+
+  async key(...keys) {
+    await x('xdotool', 'key', '--clearmodifiers', ...keys);
+  }
+
+  async type(text) {
+    await x('xdotool', 'type', '--delay', '25', text);
+  }
+
+  // Clicks into a field, empties it and types `text` as a user would. Text beyond ASCII is
+  // pasted: xdotool types it by remapping a key for each character, which the toolkit may read
+  // with the mapping of the character before.
+  async fill(rect, text) {
+    await this.click(rect);
+    await this.key('ctrl+a');
+    await this.key('BackSpace');
+    if (text === '') return;
+    if (/^[\x20-\x7e]*$/.test(text)) {
+      await this.type(text);
+      return;
+    }
+    const holder = await holdClipboard(text);
+    try {
+      await this.key('ctrl+v');
+      await sleep(200);
+    } finally {
+      holder.kill();
+    }
+  }
+
+  // Fills a field and, as a user looks at what they typed, reads it back; a press that came
+  // while a dialog was still settling and missed the field is made again.
+  // `shown`: what the field shows when the page reformats what is typed.
+  async enter(rect, text, shown = text) {
+    let seen = '';
+    for (let attempt = 0; attempt < 3; attempt += 1) {
+      await this.fill(rect, text);
+      seen = await this.copyFrom(rect);
+      if (seen === shown) return;
+      await sleep(500);
+    }
+    throw new Error(`the field at ${JSON.stringify(rect)} shows ${JSON.stringify(seen)}, not ${JSON.stringify(shown)}`);
+  }
+
+  // What a user gets by clicking at `rect`, selecting all and copying: a field's whole text, or
+  // the selectable text of the page.
+  async copyFrom(rect) {
+    const marker = `nothing copied ${Date.now()}`;
+    const holder = await holdClipboard(marker);
+    try {
+      await this.click(rect);
+      await this.key('ctrl+a');
+      await this.key('ctrl+c');
+      return await until('the copied text', async () => {
+        const text = await clipboard();
+        return text !== marker ? text : null;
+      }, CLIPBOARD_MS);
+    } finally {
+      holder.kill();
+    }
+  }
+
+  // The window's pixels on the screen as raw RGB, with the region's size. The window's own
+  // contents cannot be read back (the webview draws with GL); what the compositor shows can lag
+  // behind the page by a moment, so callers poll for what they expect.
+  async pixels(rect = { x: 0, y: 0, width: 1280, height: 820 }) {
+    const p = await this.onScreen(rect);
+    const w = Math.round(rect.width);
+    const h = Math.round(rect.height);
+    const { stdout } = await run('import', ['-window', 'root', '-crop', `${w}x${h}+${p.x}+${p.y}`, '-depth', '8', 'rgb:-'],
+      { encoding: 'buffer', maxBuffer: 64 * 1024 * 1024 });
+    return { width: w, height: h, data: stdout };
+  }
+
+  // Keeps a picture of the screen under SHOTS for a person to look at; returns its path.
+  async shot(name, { settle = true } = {}) {
+    fs.mkdirSync(SHOTS, { recursive: true });
+    const file = path.join(SHOTS, `${name}.png`);
+    if (settle) await sleep(500);  // what the compositor shows catches up
+    await x('import', '-window', 'root', file);
+    return file;
+  }
+
+  async close() {
+    stop(this.app);
+  }
+
+  exit(ms) {
+    return exitOf(this.app, ms);
+  }
+}
+
+// Puts `text` on the clipboard, held by an xclip of the test's own until it is killed.
+async function holdClipboard(text) {
+  const holder = spawn('xclip', ['-quiet', '-selection', 'clipboard', '-i'], { stdio: ['pipe', 'ignore', 'ignore'] });
+  holder.stdin.end(text);
+  await until('the clipboard held by the test', async () => (await clipboard()) === text, CLIPBOARD_MS);
+  return holder;
+}
+
+async function clipboard() {
+  try {
+    const { stdout } = await run('xclip', ['-selection', 'clipboard', '-o'], { encoding: 'utf8', timeout: 3000 });
+    return stdout;
+  } catch {
+    return '';
+  }
+}
+
+// How many pixels of a region are within `tolerance` of the colour [r, g, b].
+export function countColour({ data }, [r, g, b], tolerance = 24) {
+  let n = 0;
+  for (let i = 0; i + 2 < data.length; i += 3) {
+    if (Math.abs(data[i] - r) <= tolerance && Math.abs(data[i + 1] - g) <= tolerance && Math.abs(data[i + 2] - b) <= tolerance) n += 1;
+  }
+  return n;
+}
+
+// The share of pixels that differ between two captures of the same region.
+export function difference(a, b) {
+  let n = 0;
+  for (let i = 0; i + 2 < a.data.length; i += 3) {
+    if (Math.abs(a.data[i] - b.data[i]) + Math.abs(a.data[i + 1] - b.data[i + 1]) + Math.abs(a.data[i + 2] - b.data[i + 2]) > 30) n += 1;
+  }
+  return n / (a.data.length / 3);
+}
+
+export { sleep, until };
