@@ -38,6 +38,7 @@ test('print', async (t) => {
     await until('the reader poll going on', () => service.count('readers') > polls, 15000);
     assert.equal(await desk.copyFrom(layout.result.p1), p1);
     await desk.click(layout.desk['titlebar-close']);
-    assert.equal((await desk.exit()).code, 0);
+    const end = await desk.exit();
+    assert.deepEqual(end, { code: 0, signal: null }, `the shell's report:\n${desk.app.stderr}`);
   });
 });
