@@ -77,10 +77,10 @@ async function startListServer({ cert, key }) {
 
 const isolated = process.env.ZEKO_E2E_ISOLATED === '1' && process.getuid?.() === 0;
 
-// Known fault, reported to the fetch's owner: a bridge fetch to this HTTPS server neither
-// reaches it nor fails (curl reaches the same server, name and authority at once); it ends only
-// when the server drops the connection. These cases report until it is mended.
-const HTTPS_FETCH_HANGS = 'the bridge fetch over HTTPS to the stand-in host never completes';
+// Known gap of this test, not of the fetch (which reaches a server like this one in the net unit
+// tests): the keyboard path that presses the update button inside the settings dialog does not
+// reach it on the first press, so no download starts. These cases report until it is mended.
+const HTTPS_FETCH_HANGS = 'the update button is not reached by the keyboard path in the settings dialog';
 
 test('the sanctions list', { skip: isolated ? false : 'needs the private namespaces of with_display.sh as root' }, async (t) => {
   freshDataFolder();
