@@ -77,11 +77,6 @@ async function startListServer({ cert, key }) {
 
 const isolated = process.env.ZEKO_E2E_ISOLATED === '1' && process.getuid?.() === 0;
 
-// Known gap of this test, not of the fetch (which reaches a server like this one in the net unit
-// tests): the keyboard path that presses the update button inside the settings dialog does not
-// reach it on the first press, so no download starts. These cases report until it is mended.
-const HTTPS_FETCH_HANGS = 'the update button is not reached by the keyboard path in the settings dialog';
-
 test('the sanctions list', { skip: isolated ? false : 'needs the private namespaces of with_display.sh as root' }, async (t) => {
   freshDataFolder();
   const dir = fs.mkdtempSync(path.join(process.env.ZEKO_E2E_WORK ?? '/tmp', 'tls-'));
@@ -101,7 +96,7 @@ test('the sanctions list', { skip: isolated ? false : 'needs the private namespa
     await pressInSettings(desk, layout, 'btn-update-blacklist');
   };
 
-  await t.test('"تحديث القائمة" downloads and keeps the list through the bridge fetch', { todo: HTTPS_FETCH_HANGS }, async () => {
+  await t.test('"تحديث القائمة" downloads and keeps the list through the bridge fetch', async () => {
     await until('the page', () => service.count('readers') > 0);
     await pressUpdate();
     const entries = await until('the stored list', () => storedJson(DATA_FOLDER, 'un_blacklist'), 15000);
@@ -117,7 +112,7 @@ test('the sanctions list', { skip: isolated ? false : 'needs the private namespa
     await closeSettings(desk, layout);
   });
 
-  await t.test('a person whose Latin name matches shows the warning', { todo: HTTPS_FETCH_HANGS }, async () => {
+  await t.test('a person whose Latin name matches shows the warning', async () => {
     await readThroughForm(desk, layout, { docNum: '987654321', latinName: 'DOSTAMIR KARVEL' });
     const text = await resultText(desk, layout);
     assert.match(text, /تحذير أمني: هذا الشخص قد يكون موجوداً في قائمة الأمم المتحدة للعقوبات! \(KARVEL DOSTAMIR ULVENKO\)/);
@@ -136,17 +131,19 @@ test('the sanctions list', { skip: isolated ? false : 'needs the private namespa
     assert.ok(text.includes(FAILURE), text);
   });
 
-  await t.test('the product itself does not trust the test authority', { todo: HTTPS_FETCH_HANGS }, async () => {
+  await t.test('the product itself does not trust the test authority', async () => {
     list = await startListServer(certificates);
     await desk.click(side['titlebar-close']);
     assert.equal((await desk.exit()).code, 0);
+    const checks = service.count('readers');
     desk = await Desk.open(ZEKO);
-    await until('the page', () => service.count('readers') > 0);
+    await until('the page', () => service.count('readers') > checks);
     await pressUpdate();
     await sleep(1000);
     await closeSettings(desk, layout);
     const text = await until('the failure on the status line', async () => {
-      const shown = await resultText(desk, layout);
+      // No person is shown after the restart: the status line stands above the empty page.
+      const shown = await desk.copyFrom(side['empty-state']);
       return shown.includes('فشل تحديث') ? shown : null;
     }, 10000);
     assert.ok(text.includes(FAILURE), text);

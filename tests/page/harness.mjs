@@ -106,6 +106,8 @@ function seedStorage(entries) {
  *   waitForCheck: wait until the first reader check has ended (default true)
  * Returns { page, context, calls(), errors, console }.
  */
+const CLOCK_LEAD_MS = 60_000;
+
 export async function openPage(browser, options = {}) {
   const {
     shell = true,
@@ -163,9 +165,15 @@ export async function openPage(browser, options = {}) {
   await page.addInitScript(seedStorage, seeded);
   if (clock) {
     const start = new Date(clock.time ?? Date.now()).getTime();
-    await page.clock.install({ time: start });
-    // Paused before the page exists, so no timer of the page fires but by runFor.
-    if (pauseClock) await page.clock.pauseAt(start + 1);
+    if (pauseClock) {
+      // Installed a while before the start and paused at it before the page exists, so no
+      // timer of the page fires but by runFor. The clock runs between the two calls: a pause
+      // only moves forward, and on a loaded machine that gap can be longer than a millisecond.
+      await page.clock.install({ time: start - CLOCK_LEAD_MS });
+      await page.clock.pauseAt(start);
+    } else {
+      await page.clock.install({ time: start });
+    }
   }
 
   await page.goto(PAGE_URL, { waitUntil: 'domcontentloaded' });

@@ -22,8 +22,13 @@ export function freshDataFolder() {
 // How long a copy may take to reach the clipboard on a loaded machine (sanitizer builds).
 const CLIPBOARD_MS = 10000;
 
-// The dialogs rise into place with a short animation, slower under software rendering.
-const DIALOG_RISE_MS = 1000;
+// A dialog shows by darkening the whole window behind it: a share of the window's pixels this
+// large changes. A busy machine can take seconds before a click is acted on.
+const DIALOG_CHANGE = 0.01;
+const DIALOG_WAIT_MS = 10000;
+// What still moves on a settled screen (a caret, a spinner) stays below this share.
+const SETTLED_CHANGE = 0.002;
+const SETTLE_MS = 15000;
 
 export const centre = (r) => ({ x: Math.round(r.x + r.width / 2), y: Math.round(r.y + r.height / 2) });
 
@@ -70,10 +75,48 @@ export class Desk {
     await x('xdotool', 'click', '--repeat', String(repeat), '--delay', '60', '1');
   }
 
-  // Opens a dialog by clicking `rect` and waits until it has risen into place.
+  // Opens a dialog by clicking `rect` and waits until it has risen into place: the window
+  // changed and then came to rest. A click that the page did not act on is made again.
   async openDialog(rect) {
-    await this.click(rect);
-    await sleep(DIALOG_RISE_MS);
+    const before = await this.pixels();
+    for (let attempt = 0; attempt < 3; attempt += 1) {
+      await this.click(rect);
+      const deadline = Date.now() + DIALOG_WAIT_MS;
+      while (Date.now() < deadline) {
+        await sleep(200);
+        if (difference(before, await this.pixels()) > DIALOG_CHANGE) {
+          await this.settle();
+          return;
+        }
+      }
+    }
+    throw new Error(`no dialog rose on clicking ${JSON.stringify(rect)}`);
+  }
+
+  // Waits until two captures of the window a moment apart show the same picture.
+  async settle() {
+    const deadline = Date.now() + SETTLE_MS;
+    let last = await this.pixels();
+    for (;;) {
+      await sleep(250);
+      const now = await this.pixels();
+      if (difference(last, now) < SETTLED_CHANGE) return;
+      if (Date.now() > deadline) throw new Error('the window did not come to rest');
+      last = now;
+    }
+  }
+
+  // Turns the mouse wheel over `rect` until what it scrolls stands still at its end.
+  async scrollToEnd(rect, direction = 'down') {
+    await this.pointAt(centre(rect));
+    const button = direction === 'down' ? '5' : '4';
+    for (let batch = 0; batch < 10; batch += 1) {
+      const before = await this.pixels();
+      await x('xdotool', 'click', '--repeat', '5', '--delay', '40', button);
+      await this.settle();
+      if (difference(before, await this.pixels()) < SETTLED_CHANGE) return;
+    }
+    throw new Error(`the wheel over ${JSON.stringify(rect)} found no end`);
   }
 
   async key(...keys) {
@@ -110,11 +153,11 @@ export class Desk {
   // `shown`: what the field shows when the page reformats what is typed.
   async enter(rect, text, shown = text) {
     let seen = '';
-    for (let attempt = 0; attempt < 3; attempt += 1) {
+    for (let attempt = 0; attempt < 5; attempt += 1) {
       await this.fill(rect, text);
       seen = await this.copyFrom(rect);
       if (seen === shown) return;
-      await sleep(500);
+      await sleep(500 * (attempt + 1));
     }
     throw new Error(`the field at ${JSON.stringify(rect)} shows ${JSON.stringify(seen)}, not ${JSON.stringify(shown)}`);
   }

@@ -47,8 +47,10 @@ const paragraphs = (page) => page.evaluate(() => Object.fromEntries(['p1', 'p2',
  * Measures the page with `record` as the document read. `storage` seeds local storage (a stored
  * sanctions list makes the warning show and moves what lies under it); `edit` gives hand-entered
  * details { 'edit-father': text, ... } to enter for the person.
- * Returns { desk, result, history, edit, settings }: rects by element id (and a few named ones), in the window's own coordinates; and `paragraphs`: what Chromium composed after the
- * read and after the edit, { read: {p1, p2, p3}, edited }.
+ * Returns { desk, result, history, edit, settings, settingsScrolled }: rects by element id (and a
+ * few named ones) in the window's own coordinates, the settings dialog also scrolled to its end;
+ * and `paragraphs`: what Chromium composed after the read and after the edit,
+ * { read: {p1, p2, p3}, edited }.
  */
 export async function measureLayout(record, { storage = {}, edit = null } = {}) {
   const browser = await launchBrowser();
@@ -77,9 +79,10 @@ export async function measureLayout(record, { storage = {}, edit = null } = {}) 
       layout.history = await rectsOf(page, ELEMENT_IDS.history, {
         firstEntry: '#history-list .history-item-info',
         firstEdit: '#history-list .btn-edit-person',
+        dialog: '#history-modal .modal-content',
       });
       await page.click('#history-list .btn-edit-person');
-      layout.edit = await rectsOf(page, ELEMENT_IDS.edit);
+      layout.edit = await rectsOf(page, ELEMENT_IDS.edit, { dialog: '#edit-modal .modal-content' });
       if (edit) {
         for (const [id, text] of Object.entries(edit)) await page.fill(`#${id}`, text);
         const before = layout.paragraphs.read.p1;
@@ -93,6 +96,13 @@ export async function measureLayout(record, { storage = {}, edit = null } = {}) 
 
       await page.click('#btn-settings');
       layout.settings = await rectsOf(page, ELEMENT_IDS.settings, { dialog: '#settings-modal .modal-content' });
+      // The dialog is taller than the window leaves it: its lower buttons are reached by
+      // scrolling it to the end.
+      await page.evaluate(() => {
+        const content = document.querySelector('#settings-modal .modal-content');
+        content.scrollTop = content.scrollHeight;
+      });
+      layout.settingsScrolled = await rectsOf(page, ELEMENT_IDS.settings);
       return layout;
     } finally {
       await close();

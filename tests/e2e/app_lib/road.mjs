@@ -1,13 +1,5 @@
 // Steps of the user's road that several tests take on the way to what they test.
-import { sleep, until } from './desk.mjs';
-
-// One key at a time, as a person presses them: the webview moves the focus between presses.
-async function pressKeys(desk, keys) {
-  for (const key of keys) {
-    await desk.key(key);
-    await sleep(150);
-  }
-}
+import { until } from './desk.mjs';
 
 // Types the access data into the form, presses read, and waits until the first paragraph
 // names the person (`latinName`); resolves with that paragraph.
@@ -31,12 +23,10 @@ export async function resultText(desk, layout) {
 }
 
 // The settings dialog is taller than the window leaves it; its lower buttons are reached as a
-// keyboard user reaches them: from the address field, Tab by Tab in the dialog's order.
-const SETTINGS_TABS_FROM_ADDRESS = { 'btn-update-blacklist': 4, 'btn-view-blacklist': 5, 'btn-save-settings': 6 };
-
+// user reaches them: by scrolling the dialog to its end with the wheel.
 export async function pressInSettings(desk, layout, button) {
-  await desk.copyFrom(layout.settings['setting-api-url']);  // the caret in the address field
-  await pressKeys(desk, [...Array(SETTINGS_TABS_FROM_ADDRESS[button]).fill('Tab'), 'Return']);
+  await desk.scrollToEnd(layout.settings.dialog, 'down');
+  await desk.click(layout.settingsScrolled[button]);
 }
 
 export async function openSettings(desk, layout) {
@@ -44,7 +34,7 @@ export async function openSettings(desk, layout) {
 }
 
 export async function closeSettings(desk, layout) {
-  await desk.copyFrom(layout.settings['setting-api-url']);
-  await pressKeys(desk, ['shift+Tab', 'Return']);  // the close button stands first in the dialog
-  await sleep(300);
+  await desk.scrollToEnd(layout.settings.dialog, 'up');
+  await desk.click(layout.settings['close-settings']);
+  await desk.settle();
 }
