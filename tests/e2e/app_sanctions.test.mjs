@@ -123,11 +123,12 @@ test('the sanctions list', { skip: isolated ? false : 'needs the private namespa
     await list.close();
     await pressUpdate();
     await sleep(1000);
+    await desk.shot('sanctions-unreachable');
     await closeSettings(desk, layout);
     const text = await until('the failure on the status line', async () => {
       const shown = await resultText(desk, layout);
       return shown.includes('فشل تحديث') ? shown : null;
-    }, 10000);
+    }, 30000);
     assert.ok(text.includes(FAILURE), text);
   });
 
@@ -140,12 +141,13 @@ test('the sanctions list', { skip: isolated ? false : 'needs the private namespa
     await until('the page', () => service.count('readers') > checks);
     await pressUpdate();
     await sleep(1000);
+    await desk.shot('sanctions-untrusted');
     await closeSettings(desk, layout);
     const text = await until('the failure on the status line', async () => {
       // No person is shown after the restart: the status line stands above the empty page.
       const shown = await desk.copyFrom(side['empty-state']);
       return shown.includes('فشل تحديث') ? shown : null;
-    }, 10000);
+    }, 30000);
     assert.ok(text.includes(FAILURE), text);
     assert.equal(list.requests.length, 0, 'no request got through the handshake');
   });

@@ -29,6 +29,7 @@ const DIALOG_WAIT_MS = 10000;
 // What still moves on a settled screen (a caret, a spinner) stays below this share.
 const SETTLED_CHANGE = 0.002;
 const SETTLE_MS = 15000;
+const SETTLED_CAPTURES = 4;
 
 export const centre = (r) => ({ x: Math.round(r.x + r.width / 2), y: Math.round(r.y + r.height / 2) });
 
@@ -76,8 +77,11 @@ export class Desk {
   }
 
   // Opens a dialog by clicking `rect` and waits until it has risen into place: the window
-  // changed and then came to rest. A click that the page did not act on is made again.
+  // changed and then came to rest. The pointer rests on the control first, so that its hover
+  // look is not taken for the dialog. A click that the page did not act on is made again.
   async openDialog(rect) {
+    await this.pointAt(centre(rect));
+    await this.settle();
     const before = await this.pixels();
     for (let attempt = 0; attempt < 3; attempt += 1) {
       await this.click(rect);
@@ -93,16 +97,22 @@ export class Desk {
     throw new Error(`no dialog rose on clicking ${JSON.stringify(rect)}`);
   }
 
-  // Waits until two captures of the window a moment apart show the same picture.
+  // Waits until captures of the window over a whole second show the same picture: on a loaded
+  // machine the compositor can show one frame for a few hundred milliseconds mid-animation.
   async settle() {
     const deadline = Date.now() + SETTLE_MS;
     let last = await this.pixels();
-    for (;;) {
+    let still = 0;
+    while (still < SETTLED_CAPTURES) {
       await sleep(250);
       const now = await this.pixels();
-      if (difference(last, now) < SETTLED_CHANGE) return;
-      if (Date.now() > deadline) throw new Error('the window did not come to rest');
-      last = now;
+      if (difference(last, now) < SETTLED_CHANGE) {
+        still += 1;
+      } else {
+        still = 0;
+        last = now;
+      }
+      if (still < SETTLED_CAPTURES && Date.now() > deadline) throw new Error('the window did not come to rest');
     }
   }
 
