@@ -37,6 +37,7 @@ fi
 # Whole stacks, so that a suppression sees which library a leak started in.
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-fast_unwind_on_malloc=0}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 
 xvfb_nolock=""
 [ "${ZEKO_E2E_PRIVATE_X:-}" = 1 ] && xvfb_nolock="-nolock"

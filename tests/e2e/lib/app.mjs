@@ -16,10 +16,19 @@ export function start(executable, { env = {} } = {}) {
     pid: child.pid,
     stdout: '',
     stderr: '',
+    stopped: false,
     exited: new Promise((resolve) => {
       child.on('exit', (code, signal) => resolve({ code, signal }));
     }),
   };
+  // An end the test did not ask for shows with what the process said, for the one reading the log.
+  // (Not at 'close': the webview's own processes can hold the pipes open after the shell ended.)
+  child.on('exit', (code, signal) => {
+    if (app.stopped || (code === 0 && !signal)) return;
+    setTimeout(() => {
+      process.stderr.write(`\n${path.basename(executable)} (pid ${app.pid}) ended: code ${code}, signal ${signal}; its stderr:\n${app.stderr}\n`);
+    }, 200);
+  });
   child.stdout.on('data', (d) => { app.stdout += d; });
   child.stderr.on('data', (d) => { app.stderr += d; });
   return app;
@@ -43,5 +52,6 @@ export function running(app) {
 }
 
 export function stop(app) {
+  app.stopped = true;
   if (running(app)) app.child.kill('SIGKILL');
 }
