@@ -64,19 +64,32 @@ test('the title bar', async (t) => {
     const from = await desk.pointAt(bar);
     await x('xdotool', 'mousedown', '1');
     await sleep(300);  // the press travels to the shell, which hands the pointer to the window manager
-    for (let step = 1; step <= 10; step += 1) {
-      await x('xdotool', 'mousemove', '--sync', String(from.x - 15 * step), String(from.y + 8 * step));
+    // On a loaded machine the hand-over can come late: the hand keeps moving until the window
+    // follows, then ten steps more.
+    let steps = 0;
+    let followed = -1;
+    while (steps < 80 && (followed < 0 || steps < followed + 10)) {
+      steps += 1;
+      await x('xdotool', 'mousemove', '--sync', String(from.x - 15 * steps), String(from.y + 8 * steps));
       await sleep(30);
+      if (followed < 0) {
+        const g = await geometry(id);
+        if (g.x !== before.x || g.y !== before.y) followed = steps;
+      }
     }
     await x('xdotool', 'mouseup', '1');
-    await until('the window moved', async () => {
-      const g = await geometry(id);
-      return g.x !== before.x || g.y !== before.y;
+    assert.ok(followed > 0, 'the window follows the pointer');
+    const after = await until('the window at rest', async () => {
+      const a = await geometry(id);
+      await sleep(300);
+      const b = await geometry(id);
+      return a.x === b.x && a.y === b.y ? b : null;
     }, 10000);
-    await sleep(300);
-    const after = await geometry(id);
-    assert.deepEqual({ dx: after.x - before.x, dy: after.y - before.y, width: after.width, height: after.height },
-      { dx: -150, dy: 80, width: 1280, height: 820 });
+    // It went where the pointer went once it followed: at least the last ten steps, at most all.
+    const moved = { dx: after.x - before.x, dy: after.y - before.y };
+    assert.ok(moved.dx <= -150 && moved.dx >= -15 * steps && moved.dy >= 80 && moved.dy <= 8 * steps,
+      `${JSON.stringify(moved)} after ${steps} steps of (-15, 8)`);
+    assert.deepEqual({ width: after.width, height: after.height }, { width: 1280, height: 820 });
   });
 
   await t.test('the close button ends the process with 0', async () => {

@@ -131,20 +131,38 @@ test('bridge probe', async (t) => {
     await x('xdotool', 'mousemove', '--sync', String(start.x), String(start.y));
     await x('xdotool', 'mousedown', '1');
     await sleep(200);  // as a hand does: the press first, then the move
-    for (let i = 1; i <= 10; i++) {
-      await x('xdotool', 'mousemove', String(start.x + 12 * i), String(start.y + 8 * i));
-      await sleep(30);
-    }
-    await x('xdotool', 'mouseup', '1');
-    const moved = await until('the window moved', async () => {
+    // The move loop begins once the page's call has come through, which on a loaded machine can
+    // take a while: the hand keeps moving until the window follows, then ten steps more.
+    const step = { x: 6, y: 4 };
+    let i = 0;
+    const pointer = () => ({ x: start.x + step.x * i, y: start.y + step.y * i });
+    const moveOn = async () => {
+      i += 1;
+      await x('xdotool', 'mousemove', String(pointer().x), String(pointer().y));
+      await sleep(50);
+    };
+    let first = null;
+    while (!first && i < 80) {
+      await moveOn();
       const g = await geometry(id);
-      return g.x !== before.x || g.y !== before.y ? g : null;
+      if (g.x !== before.x || g.y !== before.y) first = g;
+    }
+    assert.ok(first, 'the window follows the pointer');
+    const from = i;
+    for (let k = 0; k < 10; k++) await moveOn();
+    await x('xdotool', 'mouseup', '1');
+    const moved = await until('the window at rest', async () => {
+      const a = await geometry(id);
+      await sleep(200);
+      const b = await geometry(id);
+      return a.x === b.x && a.y === b.y ? b : null;
     });
-    // It follows the pointer (120, 80) from wherever the move began.
-    const dx = moved.x - before.x;
-    const dy = moved.y - before.y;
-    assert.ok(dx >= 60 && dx <= 130 && dy >= 40 && dy <= 90,
-      `moved with the pointer: ${JSON.stringify(before)} -> ${JSON.stringify(moved)}`);
+    // Over the last ten steps it went where the pointer went: (60, 40).
+    const dx = moved.x - first.x;
+    const dy = moved.y - first.y;
+    const expected = { x: step.x * (i - from), y: step.y * (i - from) };
+    assert.ok(Math.abs(dx - expected.x) <= 20 && Math.abs(dy - expected.y) <= 15,
+      `moved with the pointer by ${JSON.stringify(expected)}: ${JSON.stringify(first)} -> ${JSON.stringify(moved)}`);
 
     // Elsewhere on the bar than where the drag left the pointer.
     await x('xdotool', 'mousemove', '--sync', String(moved.x + 500), String(moved.y + 20));

@@ -9,6 +9,7 @@ namespace {
 
 struct Outcome {
   bool taken = false;
+  bool left_open = false;  // the handler gave no answer of its own
   std::optional<ReplyValue> reply;
 };
 
@@ -20,6 +21,7 @@ Outcome call(const std::string& name, Json args, std::optional<std::vector<std::
   inv.raw_payload = std::move(raw);
   inv.reply = Reply([&out](ReplyValue v) { out.reply = std::move(v); });
   out.taken = command_handler(inv);
+  out.left_open = !inv.reply.answered();
   return out;
 }
 
@@ -59,7 +61,7 @@ TEST(CommandHandler, OtherNamesAreLeftUnanswered) {
   for (const char* name : {"Greet", "greet ", "hello", ""}) {
     const Outcome out = call(name, {{"name", "x"}});
     EXPECT_FALSE(out.taken) << name;
-    EXPECT_FALSE(out.reply) << name;
+    EXPECT_TRUE(out.left_open) << name;
   }
 }
 

@@ -64,6 +64,7 @@ class FakeHost final : public FacilityHost, public platform::WindowRegistry {
 
 struct Result {
   bool handled = false;
+  bool left_open = false;  // the facility gave no answer of its own
   std::optional<ReplyValue> reply;
   std::vector<std::string> calls_at_reply;  // what the main window had been asked when the answer left
 };
@@ -88,6 +89,7 @@ class WindowFacilityTest : public testing::Test {
       r.calls_at_reply = main().calls;
     });
     r.handled = facility->handle(inv);
+    r.left_open = !inv.reply.answered();
     return r;
   }
 
@@ -157,7 +159,7 @@ TEST_F(WindowFacilityTest, UnknownCommandsAreNotTakenAndMissingWindowsReject) {
   for (const char* command : {"set_title", "create", "destroy", "Minimize", ""}) {
     const Result r = call(command);
     EXPECT_FALSE(r.handled) << command;
-    EXPECT_FALSE(r.reply) << command;
+    EXPECT_TRUE(r.left_open) << command;
   }
   const Result r = call("minimize", {{"label", "gone"}});
   ASSERT_TRUE(r.handled);

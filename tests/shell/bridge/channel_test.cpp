@@ -205,6 +205,29 @@ TEST_F(ChannelTest, AnswersOnceAndFromAnyThread) {
   EXPECT_EQ(Json::parse(replies[0]), failure("url not allowed on the configured scope: x"));
 }
 
+TEST_F(ChannelTest, ACallLetGoWithoutAnAnswerFails) {
+  http_.answer = [](Invocation&) { return true; };  // takes the call, then drops it
+  std::vector<Json> dropped;
+  channel_.on_message(message("plugin:http|fetch"), kLocalPage, [&](std::string r) { dropped.push_back(Json::parse(r)); });
+  EXPECT_TRUE(dropped.empty()) << "the facility's record of the call keeps it open";
+  http_.calls.clear();
+  EXPECT_EQ(dropped, std::vector<Json>{failure(std::string(kUnanswered))});
+
+  std::optional<Reply> kept;
+  http_.answer = [&](Invocation& call) {
+    kept = call.reply;
+    return true;
+  };
+  std::vector<Json> replies;
+  channel_.on_message(message("plugin:http|fetch"), kLocalPage, [&](std::string r) { replies.push_back(Json::parse(r)); });
+  EXPECT_TRUE(replies.empty()) << "a kept copy keeps the call open";
+  kept->resolve("done");
+  kept.reset();
+  http_.calls.clear();
+  ASSERT_EQ(replies.size(), 1u) << "an answered call is not answered again when let go";
+  EXPECT_EQ(replies[0], (Json{{"ok", true}, {"value", "done"}}));
+}
+
 TEST_F(ChannelTest, RepliesAreAsciiJsonWhateverTheValue) {
   window_.answer = [](Invocation& call) {
     call.reply.resolve(std::string("\xD9\x85\xE2\x80\xA8 \xFF"));  // Arabic letter, U+2028, a stray byte

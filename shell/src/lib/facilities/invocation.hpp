@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,10 @@ struct ReplyValue {
 
 // The one-shot means to answer a call. Copies share one state: the first answer wins, later
 // ones are ignored. The sink may be called from any thread; the platform hops to its UI thread.
+// A call whose last copy goes without an answer (a command that failed on its way) is answered
+// with kUnanswered, so that the page gets a failure of its own rather than nothing.
+inline constexpr std::string_view kUnanswered = "the command ended without an answer";
+
 class Reply {
  public:
   using Sink = std::function<void(ReplyValue)>;
@@ -44,6 +49,16 @@ class Reply {
  private:
   struct State {
     explicit State(Sink s) : sink(std::move(s)) {}
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    ~State() {
+      if (answered.exchange(true) || !sink) return;
+      try {
+        sink({ReplyValue::Kind::Failure, Json(std::string(kUnanswered)), {}});
+      } catch (...) {
+        // Nobody is left to tell.
+      }
+    }
     Sink sink;
     std::atomic<bool> answered{false};
   };
