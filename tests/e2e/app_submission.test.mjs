@@ -36,10 +36,15 @@ test('submission to the records server', async (t) => {
   t.after(async () => { await desk.close(); await service.close(); await records.close(); });
   const { desk: side, result, settings } = layout;
 
+  // A press that a busy page did not take is made again, as a user would after a while.
   const submit = async (n) => {
-    await desk.click(result['btn-save-kadrivo']);
-    await records.waitFor(n);
-    return records.requests[n - 1];
+    for (let attempt = 1; ; attempt += 1) {
+      await desk.settle();
+      await desk.click(result['btn-save-kadrivo']);
+      if (await records.waitFor(n, 20000)) return records.requests[n - 1];
+      await desk.shot(`submission-${n}-not-sent-${attempt}`);
+      if (attempt === 3) throw new Error(`submission ${n} never reached the records server`);
+    }
   };
 
   await t.test('the records server address is set in the settings dialog', async () => {

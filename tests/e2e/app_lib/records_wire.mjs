@@ -21,7 +21,7 @@ function parse(raw) {
 /**
  * Starts the server on 127.0.0.1 at an ephemeral port. `reply` is { status, headers: [[name,
  * value]], body } (an object body is sent as JSON) and may be changed at any time.
- * Returns { url, requests, setReply(r), waitFor(n), close() }.
+ * Returns { url, requests, setReply(r), waitFor(n, ms), close() }.
  */
 export async function startRecordsWire({ path = '/api/readbio.php' } = {}) {
   let reply = { status: 200, headers: [], body: { status: 1, status_message: 'saved' } };
@@ -65,9 +65,13 @@ export async function startRecordsWire({ path = '/api/readbio.php' } = {}) {
     url: `http://127.0.0.1:${port}${path}`,
     requests,
     setReply(r) { reply = { status: 200, headers: [], ...r }; },
-    waitFor(n) {
-      if (requests.length >= n) return Promise.resolve();
-      return new Promise((resolve) => waiters.push({ n, resolve }));
+    // Resolves true once `n` requests have come, false when `ms` pass first.
+    waitFor(n, ms = 60000) {
+      if (requests.length >= n) return Promise.resolve(true);
+      return new Promise((resolve) => {
+        const timer = setTimeout(() => resolve(false), ms);
+        waiters.push({ n, resolve: () => { clearTimeout(timer); resolve(true); } });
+      });
     },
     close() {
       for (const s of sockets) s.destroy();
