@@ -1,5 +1,6 @@
 #include "platform/gtk/wkg_webview.hpp"
 
+#include <atomic>
 #include <stdexcept>
 
 #include "platform/gtk/soup_origin_proxy.hpp"
@@ -22,7 +23,10 @@ std::string message_text(JSCValue* value) {
   return text ? std::string(text.get()) : std::string();
 }
 
-// Owns one reply's ticket: however the sink ends, its pending entry is released on the main thread.
+// Owns one reply's ticket: however the sink ends, its pending entry is released on the main
+// thread. An answer releases the entry itself when it runs; the ticket releases it only when no
+// answer was ever given. (On the main thread a post runs at once, so a release posted there when
+// the last holder lets go could overtake an answer still queued from a worker.)
 class ReplyTicket {
  public:
   template <class Pending>
@@ -34,15 +38,19 @@ class ReplyTicket {
         release_([pending, id] {
           if (auto p = pending.lock()) p->items.erase(id);
         }) {}
-  ~ReplyTicket() { poster_.post(release_); }
+  ~ReplyTicket() {
+    if (!answered_.load()) poster_.post(release_);
+  }
   ReplyTicket(const ReplyTicket&) = delete;
   ReplyTicket& operator=(const ReplyTicket&) = delete;
 
   void answer(std::string json) const {
+    answered_.store(true);
     poster_.post([answer = answer_, json = std::move(json)] { answer(json); });
   }
 
  private:
+  mutable std::atomic<bool> answered_{false};
   EventLoop::Poster poster_;
   std::function<void(const std::string&)> answer_;
   std::function<void()> release_;
