@@ -4,7 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { ZEKO } from './lib/app.mjs';
-import { geometry, isMaximized, isMinimized, screenSize, x } from './lib/x11.mjs';
+import { dragUntilFollowed, geometry, isMaximized, isMinimized, screenSize, x } from './lib/x11.mjs';
 import { startReaderService } from '../fixtures/reader-service.mjs';
 import { measureLayout } from './app_lib/layout.mjs';
 import { Desk, freshDataFolder, sleep, until } from './app_lib/desk.mjs';
@@ -64,27 +64,8 @@ test('the title bar', async (t) => {
     const from = await desk.pointAt(bar);
     await x('xdotool', 'mousedown', '1');
     await sleep(300);  // the press travels to the shell, which hands the pointer to the window manager
-    // On a loaded machine the hand-over can come late: the hand keeps moving until the window
-    // follows, then ten steps more.
-    let steps = 0;
-    let followed = -1;
-    while (steps < 80 && (followed < 0 || steps < followed + 10)) {
-      steps += 1;
-      await x('xdotool', 'mousemove', '--sync', String(from.x - 15 * steps), String(from.y + 8 * steps));
-      await sleep(30);
-      if (followed < 0) {
-        const g = await geometry(id);
-        if (g.x !== before.x || g.y !== before.y) followed = steps;
-      }
-    }
-    await x('xdotool', 'mouseup', '1');
-    assert.ok(followed > 0, 'the window follows the pointer');
-    const after = await until('the window at rest', async () => {
-      const a = await geometry(id);
-      await sleep(300);
-      const b = await geometry(id);
-      return a.x === b.x && a.y === b.y ? b : null;
-    }, 10000);
+    const { steps, followedAt, after } = await dragUntilFollowed(id, from, { x: -15, y: 8 }, { sync: true });
+    assert.ok(followedAt > 0, 'the window follows the pointer');
     // It went where the pointer went once it followed: at least the last ten steps, at most all.
     const moved = { dx: after.x - before.x, dy: after.y - before.y };
     assert.ok(moved.dx <= -150 && moved.dx >= -15 * steps && moved.dy >= 80 && moved.dy <= 8 * steps,

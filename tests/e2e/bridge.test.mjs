@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 
 import { PROBE, start, exitOf, stop } from './lib/app.mjs';
 import { startControlServer } from './lib/control_server.mjs';
-import { depth, geometry, isMaximized, isMinimized, pixelAt, until, windowOf, x, sleep } from './lib/x11.mjs';
+import { depth, dragUntilFollowed, geometry, isMaximized, isMinimized, pixelAt, until, windowOf, x, sleep } from './lib/x11.mjs';
 
 const same = (a, b) => a.every((c, i) => Math.abs(c - b[i]) <= 2);
 
@@ -131,36 +131,13 @@ test('bridge probe', async (t) => {
     await x('xdotool', 'mousemove', '--sync', String(start.x), String(start.y));
     await x('xdotool', 'mousedown', '1');
     await sleep(200);  // as a hand does: the press first, then the move
-    // The move loop begins once the page's call has come through, which on a loaded machine can
-    // take a while: the hand keeps moving until the window follows, then ten steps more.
     const step = { x: 6, y: 4 };
-    let i = 0;
-    const pointer = () => ({ x: start.x + step.x * i, y: start.y + step.y * i });
-    const moveOn = async () => {
-      i += 1;
-      await x('xdotool', 'mousemove', String(pointer().x), String(pointer().y));
-      await sleep(50);
-    };
-    let first = null;
-    while (!first && i < 80) {
-      await moveOn();
-      const g = await geometry(id);
-      if (g.x !== before.x || g.y !== before.y) first = g;
-    }
-    assert.ok(first, 'the window follows the pointer');
-    const from = i;
-    for (let k = 0; k < 10; k++) await moveOn();
-    await x('xdotool', 'mouseup', '1');
-    const moved = await until('the window at rest', async () => {
-      const a = await geometry(id);
-      await sleep(200);
-      const b = await geometry(id);
-      return a.x === b.x && a.y === b.y ? b : null;
-    });
+    const { steps, followedAt, first, after: moved } = await dragUntilFollowed(id, start, step, { pause: 50 });
+    assert.ok(followedAt > 0, 'the window follows the pointer');
     // Over the last ten steps it went where the pointer went: (60, 40).
     const dx = moved.x - first.x;
     const dy = moved.y - first.y;
-    const expected = { x: step.x * (i - from), y: step.y * (i - from) };
+    const expected = { x: step.x * (steps - followedAt), y: step.y * (steps - followedAt) };
     assert.ok(Math.abs(dx - expected.x) <= 20 && Math.abs(dy - expected.y) <= 15,
       `moved with the pointer by ${JSON.stringify(expected)}: ${JSON.stringify(first)} -> ${JSON.stringify(moved)}`);
 

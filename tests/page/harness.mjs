@@ -95,6 +95,9 @@ function seedStorage(entries) {
   for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
 }
 
+// How long before the start the fake clock is installed when it is to be paused at the start.
+const CLOCK_LEAD_MS = 60_000;
+
 /**
  * Opens the page. Options:
  *   shell: install the test __SHELL__ (default true)
@@ -106,8 +109,6 @@ function seedStorage(entries) {
  *   waitForCheck: wait until the first reader check has ended (default true)
  * Returns { page, context, calls(), errors, console }.
  */
-const CLOCK_LEAD_MS = 60_000;
-
 export async function openPage(browser, options = {}) {
   const {
     shell = true,

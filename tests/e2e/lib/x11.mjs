@@ -109,3 +109,40 @@ export async function pixelAt(px, py) {
 export async function depth(id) {
   return Number(/Depth:\s+(\d+)/.exec(await x('xwininfo', '-id', id))[1]);
 }
+
+// The window's geometry once two readings a moment apart agree.
+export async function geometryAtRest(id, ms = 60000) {
+  return until('the window at rest', async () => {
+    const a = await geometry(id);
+    await sleep(200);
+    const b = await geometry(id);
+    return a.x === b.x && a.y === b.y ? b : null;
+  }, ms);
+}
+
+// With the button already pressed at `from`, moves the pointer by `step` at a time until the
+// window leaves where it stood, then `extra` steps more, and lets go. The move loop begins once
+// the press has travelled through the page and the shell, which on a loaded machine can take
+// longer than a short hand movement. Resolves with the steps taken, the step at which the window
+// first followed, where it stood then, and where it came to rest; `followedAt` is 0 when it
+// never followed.
+export async function dragUntilFollowed(id, from, step, { extra = 10, most = 80, pause = 30, sync = false } = {}) {
+  const before = await geometry(id);
+  let steps = 0;
+  let followedAt = 0;
+  let first = null;
+  while (steps < most && (followedAt === 0 || steps < followedAt + extra)) {
+    steps += 1;
+    await x('xdotool', 'mousemove', ...(sync ? ['--sync'] : []), String(from.x + step.x * steps), String(from.y + step.y * steps));
+    await sleep(pause);
+    if (followedAt === 0) {
+      const g = await geometry(id);
+      if (g.x !== before.x || g.y !== before.y) {
+        followedAt = steps;
+        first = g;
+      }
+    }
+  }
+  await x('xdotool', 'mouseup', '1');
+  return { steps, followedAt, first, after: await geometryAtRest(id, 10000) };
+}
