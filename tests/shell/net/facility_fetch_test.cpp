@@ -123,6 +123,9 @@ TEST_F(Fetch, TheAnswerCarriesTheStandardPhraseAndLowerCaseNames) {
   const auto no_content = ok(get(server.url("/status/204")));
   EXPECT_EQ(no_content.status, 204);
   EXPECT_EQ(no_content.body, "");
+  // The page reads no body of a null-body status, and the shell keeps none under its id.
+  const auto head = std::get<Json>(driver.send(driver.open(get(server.url("/status/204")))));
+  EXPECT_EQ(driver.call("fetch_read_body", {{"rid", head.at("rid")}}).value, "bad resource id");
 
   EXPECT_TRUE(failed(get(server.url("/bad-header"))).starts_with("failed to read the response header x-latin"));
 }

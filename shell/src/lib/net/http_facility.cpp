@@ -70,7 +70,7 @@ void run_send(HttpState& state, const Invocation& invocation) {
   const bool sent = request->send([table = state.table, webview, id = *rid, reply](SendResult result) {
     table->close(webview, id);
     if (result.error) return reply.reject(std::move(*result.error));
-    const auto body_rid = table->add(webview, std::move(result.body));
+    const auto body_rid = result.body ? table->add(webview, std::move(result.body)) : table->unused_id();
     reply.resolve(head_json(result.head, body_rid));
   });
   if (!sent) reply.reject(std::string(kRequestCanceled));
