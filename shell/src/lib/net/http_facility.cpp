@@ -145,6 +145,7 @@ class HttpFacility final : public Facility {
     if (error) throw std::runtime_error("cannot create the folder " + folder.string() + ": " + error.message());
 
     const auto file = folder / kCookieFileName;
+    remove_stale_temporaries(file);
     std::optional<std::string> text;
     try {
       text = open_or_create_and_read(file);
