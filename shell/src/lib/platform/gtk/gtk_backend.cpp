@@ -7,7 +7,7 @@
 #include "platform/gtk/gtk_event_loop.hpp"
 #include "platform/gtk/gtk_opener.hpp"
 #include "platform/gtk/gtk_window.hpp"
-#include "platform/gtk/soup_origin_proxy.hpp"
+#include "platform/gtk/gio_origin_proxy.hpp"
 #include "platform/gtk/wkg_web_context.hpp"
 #include "platform/gtk/wkg_webview.hpp"
 
