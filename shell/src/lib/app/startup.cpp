@@ -7,6 +7,7 @@
 
 #include "app/command_handler.hpp"
 #include "app/failure.hpp"
+#include "app/file_mode.hpp"
 #include "app/run_application.hpp"
 #include "app/shell.hpp"
 #include "app/sized_thread.hpp"
@@ -84,6 +85,9 @@ int run_to_exit_code() {
 }
 
 void run_application() {
+  // The register, the settings and the cookies live in files the shell and the webview make: none
+  // of them may be readable by another account, from the moment it exists.
+  create_files_for_owner_only();
   install_fail_fast_handlers();
   std::exit(run_to_exit_code());
 }
