@@ -4,6 +4,6 @@
 
 namespace zeko::app {
 
-void create_files_for_owner_only() { ::umask(S_IRWXG | S_IRWXO); }
+unsigned create_files_for_owner_only() { return ::umask(S_IRWXG | S_IRWXO); }
 
 }  // namespace zeko::app

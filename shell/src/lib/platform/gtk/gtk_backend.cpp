@@ -34,7 +34,8 @@ std::vector<std::string> read_command_line() {
 
 class GtkBackend final : public app::PlatformBackend, public platform::WindowRegistry {
  public:
-  explicit GtkBackend(app::BackendOptions options) : options_(std::move(options)), command_line_(read_command_line()) {
+  explicit GtkBackend(app::BackendOptions options)
+      : options_(std::move(options)), command_line_(read_command_line()), opener_(options_.user_file_mask) {
     if (!command_line_.empty()) {
       // The program's name names its windows' class for the desktop.
       GCharPtr base(g_path_get_basename(command_line_.front().c_str()));
