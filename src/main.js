@@ -456,14 +456,21 @@ document.addEventListener('DOMContentLoaded', () => {
     return Number.parseInt(part, 10);
   }
 
+  // A two-digit year is of this century unless that would put the birth in the future; then it
+  // is of the last one ("85" is 1985, not 2085, whose holder would be of a negative age).
+  function birthYearOf(year, currentYear) {
+    if (year > 100) return year;
+    if (year < 100 && 2000 + year > currentYear) return 1900 + year;
+    return 2000 + year;
+  }
+
   function computeAge(dob, currentYear) {
     if (!dob) return 0;
     const parts = dob.split(DATE_SEPARATORS);
     if (parts.length !== 3) return 0;
     const year = leadingNumber(parts[2] !== '' ? parts[2] : parts[0]);
     if (Number.isNaN(year)) return 0;
-    const birthYear = year > 100 ? year : 2000 + year;
-    return currentYear - birthYear;
+    return currentYear - birthYearOf(year, currentYear);
   }
 
   function ageBadge(age) {
@@ -497,7 +504,8 @@ document.addEventListener('DOMContentLoaded', () => {
   function placeFromCard(additional) {
     const raw = getValue(additional.placeOfBirth);
     if (raw === '') return MISSING_VALUE;
-    if (!raw.includes('<<')) return raw.trim();
+    // A blank place leaves no empty slot in a deed.
+    if (!raw.includes('<<')) return raw.trim() || MISSING_VALUE;
     const arabic = secondPart(raw).trim();
     if (arabic !== '') return arabic;
     // Only a Latin part: better that than nothing in a deed.
