@@ -128,6 +128,12 @@ document.addEventListener('DOMContentLoaded', () => {
     }
   }
 
+  // A failure's own text for the status line: the bridge rejects with plain texts, everything
+  // else carries a message.
+  function failureText(err) {
+    return typeof err === 'string' ? err : String(err?.message ?? err);
+  }
+
   function showStatusProgress(text) {
     cancelStatusTimer();
     ui.statusText.replaceChildren(iconElement('fa fa-spinner fa-spin'), ' ' + text);
@@ -585,7 +591,8 @@ document.addEventListener('DOMContentLoaded', () => {
     return PLACEHOLDER_IMAGE;
   }
 
-  // A composition that a later one overtook while it waited for the table stops there.
+  // A composition that a later one overtook while it waited for the table stops there and
+  // resolves to false, so that its caller does not act as if its record were shown.
   let compositionCounter = 0;
 
   async function renderResults(rootData, extraOverride) {
@@ -627,7 +634,7 @@ document.addEventListener('DOMContentLoaded', () => {
     const { title, born, son_daughter: sonDaughter } = genderWords(basic);
 
     const placeOfBirth = await fetchPlaceFromDb(nin, additional);
-    if (composition !== compositionCounter) return;
+    if (composition !== compositionCounter) return false;
 
     const father = extraText(extra, 'father') || MISSING_VALUE;
     const mother = extraText(extra, 'mother') || MISSING_VALUE;
@@ -674,6 +681,7 @@ document.addEventListener('DOMContentLoaded', () => {
     ui.mrzData.textContent = getValue(basic.mrzString) || `${docTypeRaw} — MRZ`;
 
     checkBlacklist(`${nomeAr} ${prenomeAr}`, latinName);
+    return true;
   }
 
   // ==== settings ====
@@ -781,7 +789,10 @@ document.addEventListener('DOMContentLoaded', () => {
         dropped += 1;
       }
     }
-    if (dropped > 0) console.warn(`History storage full: dropped the ${dropped} oldest entries to keep the new one`);
+    if (dropped > 0) {
+      console.warn(`History storage full: dropped the ${dropped} oldest entries to keep the new one`);
+      showStatus(`امتلأت مساحة التخزين، فتم حذف أقدم السجلات من قائمة الأشخاص لحفظ السجل الجديد (عدد السجلات المحذوفة: ${dropped})`, 'info');
+    }
   }
 
   function saveToHistory(record) {
@@ -830,6 +841,7 @@ document.addEventListener('DOMContentLoaded', () => {
     }
   }
 
+  // Throws when the details cannot be stored (damaged "history_extras", a refused write).
   function setExtraData(key, members) {
     try {
       const extras = readExtras();
@@ -837,6 +849,7 @@ document.addEventListener('DOMContentLoaded', () => {
       localStorage.setItem(EXTRAS_KEY, JSON.stringify(extras));
     } catch (err) {
       console.error(err);
+      throw err;
     }
   }
 
@@ -855,8 +868,8 @@ document.addEventListener('DOMContentLoaded', () => {
       currentRootData = entry.data;
       currentNin = nin;
       currentDocNum = docNum;
-      await renderResults(entry.data);
-      hideModal(ui.historyModal);
+      // Overtaken by a later composition, the reopen leaves the dialog to that one.
+      if (await renderResults(entry.data)) hideModal(ui.historyModal);
     } catch (err) {
       console.error(err);
     }
@@ -929,7 +942,13 @@ document.addEventListener('DOMContentLoaded', () => {
     const key = document.getElementById('edit-key').value;
     const details = Object.fromEntries(
       EDIT_FIELDS.map(([member, fieldId]) => [member, document.getElementById(fieldId).value.trim()]));
-    setExtraData(key, details);
+    try {
+      setExtraData(key, details);
+    } catch (err) {
+      // Details that are not kept must not look kept: the dialog stays open with what was typed.
+      showStatus(`تعذّر حفظ التعديلات: ${failureText(err)}`, 'error');
+      return;
+    }
     hideModal(ui.editModal);
     if (currentRootData && key === `${currentNin}_${currentDocNum}`) {
       // Not awaited: the message shows at once, and a failed recomposition only reaches the console.
@@ -944,11 +963,6 @@ document.addEventListener('DOMContentLoaded', () => {
   const SANCTIONS_SHOWN = 100;
   const MIN_TOKEN_LENGTH = 4;
   const UPDATE_OUTCOME_MS = 3000;
-
-  // The bridge rejects with plain texts; everything else carries a message.
-  function failureText(err) {
-    return typeof err === 'string' ? err : String(err?.message ?? err);
-  }
 
   function firstText(individual, tagName) {
     return individual.getElementsByTagName(tagName)[0]?.textContent.trim() ?? '';
