@@ -5,7 +5,7 @@ import { randomBytes } from 'node:crypto';
 import { launchBrowser, openPage, showRecord, resultOf, statusOf, isShown, settle, holdableFile } from './harness.mjs';
 import { startReaderService, buildRecord } from '../fixtures/reader-service.mjs';
 import {
-  personRecord, historyEntry, historyOf, extrasOf, historyRows, realSizeImages, consoleTexts,
+  personRecord, historyEntry, historyOf, extrasOf, historyRows, realSizeImages, consoleTexts, fillStorage, storeFailure,
 } from './harness-extra.mjs';
 
 const SEP = ' \u00a0|\u00a0 ';
@@ -41,37 +41,6 @@ async function editFields(page) {
 async function saveEdit(page, values = {}) {
   for (const [field, value] of Object.entries(values)) await page.fill(`#edit-${field}`, value);
   await page.click('#btn-save-edit');
-}
-
-// Fills the origin's storage to the last character with a filler key.
-async function fillStorage(page) {
-  return page.evaluate(() => {
-    let low = 0;
-    let high = 16 * 1024 * 1024;
-    while (low < high) {
-      const mid = Math.ceil((low + high) / 2);
-      try {
-        localStorage.setItem('filler', 'x'.repeat(mid));
-        low = mid;
-      } catch {
-        high = mid - 1;
-      }
-    }
-    localStorage.setItem('filler', 'x'.repeat(low));
-    return low;
-  });
-}
-
-// The message the page's store gives for `action` (run in the page), or null when it succeeds.
-async function storeFailure(page, action) {
-  return page.evaluate((source) => {
-    try {
-      (0, eval)(source)();
-    } catch (err) {
-      return err.message;
-    }
-    return null;
-  }, action.toString());
 }
 
 describe('register entries', () => {
