@@ -19,14 +19,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "base/base64.hpp"
 #include "context/app_context.hpp"
 #include "facilities/facility.hpp"
-#include "net/base64.hpp"
-#include "standalone_facility_host.hpp"
 #include "net/http_facility_options.hpp"
 #include "platform/opener.hpp"
 #include "platform/window.hpp"
 #include "platform/worker_pool.hpp"
+#include "standalone_facility_host.hpp"
 
 namespace {
 
@@ -127,7 +127,7 @@ class Driver {
       if (chunk.kind != zeko::ReplyValue::Kind::Bytes || chunk.bytes.back() == 1) break;
       total += chunk.bytes.size() - 1;
       if (encode) {
-        const auto text = zeko::net::base64_encode(chunk.bytes);
+        const auto text = zeko::base::base64_encode(chunk.bytes);
         if (text.empty()) break;
       }
       if (peak) *peak = std::max(*peak, resident_mib());

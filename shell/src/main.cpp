@@ -1,9 +1,9 @@
 // The process entry: names the main thread and hands over to the start-up, which never returns.
 
 #include "app/run_application.hpp"
-#include "app/thread_name.hpp"
+#include "base/thread_name.hpp"
 
 int main() {
-  zeko::app::set_current_thread_name("main");
+  zeko::base::set_current_thread_name("main");
   zeko::app::run_application();
 }

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "acl/permissions.hpp"
-#include "bridge/base64.hpp"
+#include "base/base64.hpp"
 #include "bridge/channel.hpp"
 #include "bridge/message.hpp"
 #include "fuzz_target.hpp"
@@ -72,10 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Strict base64: a text that decodes is the one canonical text of its bytes, and any bytes
   // come back from their text.
   const std::string_view base64_text = field(fields, 2);
-  if (const auto decoded = bridge::base64_decode(base64_text))
-    ZEKO_FUZZ_CHECK(bridge::base64_encode(*decoded) == base64_text);
+  if (const auto decoded = base::base64_decode_strict(base64_text))
+    ZEKO_FUZZ_CHECK(base::base64_encode(*decoded) == base64_text);
   const std::vector<std::uint8_t> bytes(data, data + size);
-  ZEKO_FUZZ_CHECK(bridge::base64_decode(bridge::base64_encode(bytes)) == bytes);
+  ZEKO_FUZZ_CHECK(base::base64_decode_strict(base::base64_encode(bytes)) == bytes);
 
   std::vector<std::string> replies;
   bench.channel.on_message(text, page, [&](std::string reply) { replies.push_back(std::move(reply)); });
@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // What came back is what went in: the strict parser lost nothing.
   if (message->raw) {
-    const auto decoded = bridge::base64_decode(reply["bytes"].get<std::string>());
+    const auto decoded = base::base64_decode_strict(reply["bytes"].get<std::string>());
     ZEKO_FUZZ_CHECK(decoded && *decoded == *message->raw);
   } else {
     ZEKO_FUZZ_CHECK(reply["value"] == message->payload);

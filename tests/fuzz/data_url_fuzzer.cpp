@@ -3,8 +3,8 @@
 #include <string>
 #include <variant>
 
+#include "base/base64.hpp"
 #include "fuzz_target.hpp"
-#include "net/base64.hpp"
 #include "net/data_url.hpp"
 #include "net/mime_type.hpp"
 
@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ZEKO_FUZZ_CHECK(again && again->serialize() == serialized);
   }
 
-  if (const auto decoded = net::base64_decode(text)) {
-    const auto again = net::base64_decode(net::base64_encode(*decoded));
+  if (const auto decoded = base::base64_decode_forgiving(text)) {
+    const auto again = base::base64_decode_forgiving(base::base64_encode(*decoded));
     ZEKO_FUZZ_CHECK(again && *again == *decoded);
   }
   return 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <variant>
 
+#include "base/ascii.hpp"
 #include "fuzz_target.hpp"
 #include "net/fetch_command.hpp"
 #include "net/http_syntax.hpp"
@@ -23,7 +24,7 @@ constexpr std::array kDropped = {"accept-charset", "accept-encoding", "access-co
                                  "trailer", "transfer-encoding", "upgrade", "via"};
 
 bool is_tchar(char c) {
-  return net::is_ascii_alpha(c) || net::is_ascii_digit(c) || std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+  return base::is_ascii_alphanumeric(c) || std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
 }
 
 bool valid_value(std::string_view value) {
@@ -38,7 +39,7 @@ bool known_refusal(const std::string& text) {
                             "failed to process data url", "failed to decode data url into bytes",
                             "dangerous settings used but are not enabled"})
     if (text == exact) return true;
-  for (const char* prefix : {"scheme ", "invalid URL: ", "invalid args `clientConfig` for command `fetch`: "})
+  for (const char* prefix : {"scheme ", "invalid URL: ", "invalid arguments for command fetch: key clientConfig: "})
     if (text.starts_with(prefix)) return true;
   return false;
 }
@@ -72,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ZEKO_FUZZ_CHECK(net::is_token(request->method));
     ZEKO_FUZZ_CHECK(request->url.scheme == "http" || request->url.scheme == "https");
     for (const auto& [name, value] : request->headers) {
-      ZEKO_FUZZ_CHECK(net::is_token(name) && name == net::ascii_lower(name));
+      ZEKO_FUZZ_CHECK(net::is_token(name) && name == base::ascii_lower(name));
       ZEKO_FUZZ_CHECK(std::find(kDropped.begin(), kDropped.end(), name) == kDropped.end());
       ZEKO_FUZZ_CHECK(!name.starts_with("proxy-") && !name.starts_with("sec-"));
       ZEKO_FUZZ_CHECK(valid_value(value));

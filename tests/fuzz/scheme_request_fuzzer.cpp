@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/percent_decoding.hpp"
 #include "fuzz_target.hpp"
 #include "in_memory_assets.hpp"
 #include "scheme/content_sniffer.hpp"
@@ -110,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view request_path = scheme::request_path_of(full_url, scheme::kPageOrigin);
     ZEKO_FUZZ_CHECK(request_path.empty() || request_path.front() == '/');
     ZEKO_FUZZ_CHECK(request_path.find_first_of("?#") == std::string_view::npos);
-    ZEKO_FUZZ_CHECK(scheme::percent_decode(request_path).size() <= request_path.size());
+    ZEKO_FUZZ_CHECK(base::percent_decode(request_path).size() <= request_path.size());
 
     const std::string path = scheme::resolve_request_path(request_path);
     ZEKO_FUZZ_CHECK(scheme::is_valid_utf8(path));

@@ -9,9 +9,9 @@
 #include <mutex>
 #include <thread>
 
-#include "app/failure.hpp"
-#include "platform/gtk/gtk_event_loop.hpp"
+#include "base/failure.hpp"
 #include "platform/gtk/gio_origin_proxy.hpp"
+#include "platform/gtk/gtk_event_loop.hpp"
 #include "platform/worker_pool.hpp"
 
 namespace zeko::platform::gtk {
@@ -31,7 +31,7 @@ TEST(EventLoop, AFailureInACallbackIsReportedThenRaisedAfterTheDispatch) {
     // Queued behind the failing one from another thread: the loop ends before it runs.
     std::thread([poster = loop.poster(), &later_ran] { poster.post([&later_ran] { later_ran = true; }); }).join();
   }),
-               app::ReportedFailure);
+               base::ReportedFailure);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("failure on thread"), std::string::npos) << err;
   EXPECT_NE(err.find("handler broke"), std::string::npos) << err;

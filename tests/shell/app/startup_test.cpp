@@ -4,12 +4,16 @@
 #include <limits>
 #include <stdexcept>
 
-#include "app/failure.hpp"
 #include "app/startup.hpp"
-#include "app/thread_name.hpp"
+#include "base/failure.hpp"
+#include "base/thread_name.hpp"
 
 namespace zeko::app {
 namespace {
+
+using base::current_thread_name;
+using base::Failure;
+using base::ReportedFailure;
 
 // What the context thread saw, written by the build it runs. One build at a time in these tests.
 struct Seen {
@@ -66,19 +70,6 @@ TEST(ContextThread, AThreadTheSystemCannotMakeIsFailureOne) {
     EXPECT_EQ(f.thread(), current_thread_name());
     EXPECT_NE(std::string(f.where().file_name()).find("startup.cpp"), std::string::npos);
   }
-}
-
-TEST(FailureReport, NamesTheThreadAndThePlace) {
-  std::ostringstream out;
-  try {
-    throw Failure("it broke");
-  } catch (const Failure& f) {
-    write_failure_report(out, f.thread(), f.where(), f.what());
-  }
-  const std::string text = out.str();
-  EXPECT_NE(text.find("on thread \"" + current_thread_name() + "\""), std::string::npos) << text;
-  EXPECT_NE(text.find("startup_test.cpp:"), std::string::npos) << text;
-  EXPECT_NE(text.find("\nit broke\n"), std::string::npos) << text;
 }
 
 }  // namespace

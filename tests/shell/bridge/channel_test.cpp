@@ -102,6 +102,9 @@ TEST_F(ChannelTest, DropsWrongKeysAndMalformedMessages) {
       R"({"key": ")" + k + R"(", "cmd": "greet", "callback": 1, "error": 2, "options": 3})",
       R"({"key": ")" + k + R"(", "cmd": "greet", "callback": 1, "error": 2, "extra": 1})",
       R"({"key": ")" + k + R"(", "cmd": "greet", "callback": 1, "error": 2, "raw": "%%%%"})",
+      // The channel's own bytes are strict base64: no white space, no padding left out.
+      R"({"key": ")" + k + R"(", "cmd": "greet", "callback": 1, "error": 2, "raw": " AQID"})",
+      R"({"key": ")" + k + R"(", "cmd": "greet", "callback": 1, "error": 2, "raw": "AQI"})",
       R"({"key": ")" + k + R"(", "cmd": "greet", "callback": 1, "error": 2, "raw": "AA==", "payload": {}})",
       R"({"key": [")" + k + R"("], "cmd": "greet", "callback": 1, "error": 2})",
   };

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "net/base64.hpp"
 #include "net/data_url.hpp"
 
 namespace zeko::net {
@@ -37,19 +36,6 @@ TEST(DataUrl, MalformedAndUndecodable) {
   EXPECT_EQ(std::get<DataUrlError>(process_data_url("http://x/,y")), DataUrlError::NotADataUrl);
   EXPECT_EQ(std::get<DataUrlError>(process_data_url("data:;base64,%%%")), DataUrlError::Undecodable);
   EXPECT_EQ(std::get<DataUrlError>(process_data_url("data:;base64,A")), DataUrlError::Undecodable);
-}
-
-TEST(Base64, RoundTripsAndDecodesForgivingly) {
-  for (std::string text : {"", "f", "fo", "foo", "foob", "fooba", "foobar"}) {
-    const std::vector<std::uint8_t> bytes(text.begin(), text.end());
-    const auto encoded = base64_encode(bytes);
-    EXPECT_EQ(base64_decode(encoded), bytes) << encoded;
-  }
-  EXPECT_EQ(base64_encode(std::vector<std::uint8_t>{0xfb, 0xff}), "+/8=");
-  EXPECT_EQ(base64_decode(" Zm9v\nYmFy "), (std::vector<std::uint8_t>{'f', 'o', 'o', 'b', 'a', 'r'}));
-  EXPECT_FALSE(base64_decode("Zm9v!"));
-  EXPECT_FALSE(base64_decode("Zm9vY"));   // a length that is no base64
-  EXPECT_FALSE(base64_decode("Zg==="));
 }
 
 }  // namespace

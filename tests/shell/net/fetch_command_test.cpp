@@ -79,13 +79,17 @@ TEST(FetchCommand, TakesTheBodyAndOptions) {
   EXPECT_EQ(r.options.proxy->https->username, "u");
   EXPECT_EQ(r.options.proxy->https->no_proxy, "intra.test");
 
+  // A body is forgiving base64, as the page's own decoding is: white space and missing padding pass.
+  c["data"] = " aG\nk";
+  EXPECT_EQ(std::get<ClientRequest>(plan(c)).body, (std::vector<std::uint8_t>{'h', 'i'}));
+
   for (auto bad : {Json{{"method", "GET"}}, Json{{"url", "https://a.test/"}, {"method", 1}},
                    Json{{"method", "GET"}, {"url", "https://a.test/"}, {"data", "not base64!"}},
                    Json{{"method", "GET"}, {"url", "https://a.test/"}, {"headers", Json::array({"x"})}},
                    Json{{"method", "GET"}, {"url", "https://a.test/"}, {"maxRedirections", -1}}}) {
     auto refused = plan(bad);
     ASSERT_TRUE(std::holds_alternative<FetchRefusal>(refused)) << bad.dump();
-    EXPECT_TRUE(std::get<FetchRefusal>(refused).text.starts_with("invalid args `clientConfig` for command `fetch`"));
+    EXPECT_TRUE(std::get<FetchRefusal>(refused).text.starts_with("invalid arguments for command fetch: key clientConfig: "));
   }
 }
 

@@ -11,7 +11,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "net/base64.hpp"
 #include "net/resources.hpp"
 
 namespace zeko::net::test {

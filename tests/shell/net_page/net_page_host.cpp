@@ -9,10 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/base64.hpp"
 #include "bridge/scripts.hpp"
 #include "context/app_context.hpp"
 #include "facilities/facility.hpp"
-#include "net/base64.hpp"
 #include "net/http_facility_options.hpp"
 #include "platform/opener.hpp"
 #include "platform/window.hpp"
@@ -32,7 +32,7 @@ class Host final : public zeko::test::StandaloneFacilityHost {
 Json reply_json(const zeko::ReplyValue& value) {
   switch (value.kind) {
     case zeko::ReplyValue::Kind::Value: return {{"ok", true}, {"value", value.value}};
-    case zeko::ReplyValue::Kind::Bytes: return {{"ok", true}, {"bytes", zeko::net::base64_encode(value.bytes)}};
+    case zeko::ReplyValue::Kind::Bytes: return {{"ok", true}, {"bytes", zeko::base::base64_encode(value.bytes)}};
     case zeko::ReplyValue::Kind::Failure: return {{"ok", false}, {"error", value.value}};
   }
   return {{"ok", false}, {"error", "unknown reply"}};

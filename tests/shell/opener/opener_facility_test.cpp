@@ -132,9 +132,9 @@ TEST_F(OpenerFacilityTest, DeniedPatternsGoFirstAndCommandScopesCount) {
 }
 
 TEST_F(OpenerFacilityTest, RejectsBadArgumentsAndHandlerFailures) {
-  EXPECT_EQ(failure_text(run("open_url", Json::object())), "invalid arguments for command open_url: key url is missing");
+  EXPECT_EQ(failure_text(run("open_url", Json::object())), "invalid arguments for command open_url: key url: missing");
   EXPECT_EQ(failure_text(run("open_url", {{"url", 5}})),
-            "invalid arguments for command open_url: key url must be a string, got number");
+            "invalid arguments for command open_url: key url: must be a string, got number");
   host_.opener_.fail = true;
   EXPECT_EQ(failure_text(run("open_url", {{"url", "https://example.invalid/"}})),
             "no handler for https://example.invalid/");

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "net/base64.hpp"
+#include "base/base64.hpp"
 #include "platform/origin_proxy/proxy_exchange.hpp"
 
 namespace {
@@ -18,7 +18,7 @@ const std::string kPassword = "0123456789abcdef";
 
 std::string credentials(const std::string& user, const std::string& password) {
   const std::string pair = user + ":" + password;
-  return zeko::net::base64_encode(std::span(reinterpret_cast<const std::uint8_t*>(pair.data()), pair.size()));
+  return zeko::base::base64_encode(std::span(reinterpret_cast<const std::uint8_t*>(pair.data()), pair.size()));
 }
 
 const std::string kAuth = "Proxy-Authorization: Basic " + credentials("zeko", kPassword) + "\r\n";

@@ -1,27 +1,21 @@
 #include "acl/page_origin.hpp"
 
 #include <algorithm>
-#include <cctype>
+
+#include "base/ascii.hpp"
 
 namespace zeko::acl {
 namespace {
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
-
 bool is_scheme(std::string_view s) {
-  if (s.empty() || !std::isalpha(static_cast<unsigned char>(s.front()))) return false;
-  return std::all_of(s.begin(), s.end(), [](unsigned char c) {
-    return std::isalnum(c) || c == '+' || c == '-' || c == '.';
+  if (s.empty() || !base::is_ascii_alpha(s.front())) return false;
+  return std::all_of(s.begin(), s.end(), [](char c) {
+    return base::is_ascii_alphanumeric(c) || c == '+' || c == '-' || c == '.';
   });
 }
 
-bool is_host_char(unsigned char c) {
-  return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '[' || c == ']' || c == ':';
+bool is_host_char(char c) {
+  return base::is_ascii_alphanumeric(c) || c == '-' || c == '.' || c == '_' || c == '[' || c == ']' || c == ':';
 }
 
 std::string_view default_port(std::string_view scheme) {
@@ -35,7 +29,7 @@ std::string_view default_port(std::string_view scheme) {
 std::optional<std::string> origin_of(std::string_view url) {
   const auto colon = url.find(':');
   if (colon == std::string_view::npos || !is_scheme(url.substr(0, colon))) return std::nullopt;
-  const std::string scheme = lower(url.substr(0, colon));
+  const std::string scheme = base::ascii_lower(url.substr(0, colon));
   std::string_view rest = url.substr(colon + 1);
   if (!rest.starts_with("//")) return std::nullopt;
   rest.remove_prefix(2);
@@ -58,10 +52,10 @@ std::optional<std::string> origin_of(std::string_view url) {
   if (host.starts_with('[') ? host.size() < 3 || host.find(']') != host.size() - 1
                             : host.find_first_of("[]:") != std::string_view::npos)
     return std::nullopt;
-  if (!std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c); })) return std::nullopt;
+  if (!std::all_of(port.begin(), port.end(), [](char c) { return base::is_ascii_digit(c); })) return std::nullopt;
   while (port.size() > 1 && port.front() == '0') port.remove_prefix(1);
 
-  std::string origin = scheme + "://" + lower(host);
+  std::string origin = scheme + "://" + base::ascii_lower(host);
   if (!port.empty() && port != default_port(scheme)) {
     origin += ':';
     origin += port;

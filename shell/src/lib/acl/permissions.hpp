@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "acl/glob.hpp"
-#include "facilities/invocation.hpp"
+#include "base/invocation.hpp"
 
 namespace zeko::acl {
 

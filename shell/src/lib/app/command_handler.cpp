@@ -3,24 +3,19 @@
 namespace zeko::app {
 namespace {
 
-// The shell's invalid-arguments text: names the command and the key at fault.
-std::string invalid_args(std::string_view command, std::string_view key, std::string_view why) {
-  return "invalid arguments for command " + std::string(command) + ": key " + std::string(key) + " " +
-         std::string(why);
-}
-
 void greet(Invocation& call) {
   if (call.raw_payload) {
-    call.reply.reject(invalid_args("greet", "name", "expected in named arguments, got raw bytes"));
+    call.reply.reject(invalid_arguments_text("greet", "name", "expected in named arguments, got raw bytes"));
     return;
   }
   const auto name = call.args.is_object() ? call.args.find("name") : call.args.end();
   if (!call.args.is_object() || name == call.args.end()) {
-    call.reply.reject(invalid_args("greet", "name", "is missing"));
+    call.reply.reject(invalid_arguments_text("greet", "name", "missing"));
     return;
   }
   if (!name->is_string()) {
-    call.reply.reject(invalid_args("greet", "name", "must be a string, got " + std::string(name->type_name())));
+    call.reply.reject(
+        invalid_arguments_text("greet", "name", "must be a string, got " + std::string(name->type_name())));
     return;
   }
   call.reply.resolve("Hello, " + name->get<std::string>() + "! You have been greeted by ZEKO's native side.");

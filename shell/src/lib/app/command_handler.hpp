@@ -1,7 +1,7 @@
 #pragma once
 // The application's own commands, addressed without a facility prefix.
 
-#include "facilities/invocation.hpp"
+#include "base/invocation.hpp"
 
 namespace zeko::app {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/invocation.hpp"
 #include "context/app_context.hpp"
-#include "facilities/invocation.hpp"
 #include "scheme/embedded_scheme.hpp"
 
 namespace zeko::platform { class WorkerPool; class WindowRegistry; class Opener; }

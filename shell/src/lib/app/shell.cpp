@@ -1,12 +1,14 @@
 #include "app/shell.hpp"
 
 #include "app/core_facilities.hpp"
-#include "app/failure.hpp"
+#include "base/failure.hpp"
 #include "bridge/scripts.hpp"
 #include "facilities/window_facility.hpp"
 
 namespace zeko::app {
 namespace {
+
+using base::Failure;
 
 constexpr std::string_view kCannotRun = "the application cannot run: ";
 

@@ -6,17 +6,21 @@
 #include <new>
 
 #include "app/command_handler.hpp"
-#include "app/failure.hpp"
 #include "app/file_mode.hpp"
 #include "app/run_application.hpp"
 #include "app/shell.hpp"
-#include "app/sized_thread.hpp"
-#include "app/thread_name.hpp"
+#include "base/failure.hpp"
+#include "base/sized_thread.hpp"
+#include "base/thread_name.hpp"
 #include "facilities/http_facility.hpp"
 #include "facilities/opener_facility.hpp"
 
 namespace zeko::app {
 namespace {
+
+using base::Failure;
+using base::ReportedFailure;
+using base::report_exception;
 
 [[noreturn]] void on_out_of_memory() {
   // Nothing may allocate here; the size of the failed request is not known to a new-handler.
@@ -50,15 +54,15 @@ context::AppContext build_context_on_thread(assets::EmbeddedAssets assets, Conte
                                             std::size_t stack_size) {
   std::optional<context::AppContext> built;
   try {
-    run_on_sized_thread(kContextThreadName, stack_size, [&built, assets, build]() noexcept {
+    base::run_on_sized_thread(kContextThreadName, stack_size, [&built, assets, build]() noexcept {
       try {
         built.emplace(build(assets));
       } catch (...) {
         report_exception(std::cerr, std::current_exception(), std::source_location::current());
       }
     });
-  } catch (const ThreadCreationError& e) {
-    throw Failure("unable to create thread with 8MiB stack: " + describe_system_error(e.code()));
+  } catch (const base::ThreadCreationError& e) {
+    throw Failure("unable to create thread with 8MiB stack: " + base::describe_system_error(e.code()));
   }
   if (!built) {
     // The context thread has reported the cause with its own header; this line only closes it.
@@ -76,13 +80,13 @@ int run_to_exit_code(unsigned user_file_mask) {
     Shell shell(std::move(ctx), std::move(builder));
     return shell.run();
   } catch (const Failure& f) {
-    write_failure_report(std::cerr, f.thread(), f.where(), f.what());
+    base::write_failure_report(std::cerr, f.thread(), f.where(), f.what());
   } catch (const ReportedFailure&) {
     // Reported where it happened.
   } catch (...) {
     report_exception(std::cerr, std::current_exception(), std::source_location::current());
   }
-  return kFailureExitCode;
+  return base::kFailureExitCode;
 }
 
 void run_application() {

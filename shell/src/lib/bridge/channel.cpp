@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "bridge/base64.hpp"
+#include "base/base64.hpp"
 #include "bridge/message.hpp"
 
 namespace zeko::bridge {
@@ -34,7 +34,7 @@ std::string reply_text(const ReplyValue& value) {
     case ReplyValue::Kind::Value:
       return dump({{"ok", true}, {"value", value.value}});
     case ReplyValue::Kind::Bytes:
-      return dump({{"ok", true}, {"bytes", base64_encode(value.bytes)}});
+      return dump({{"ok", true}, {"bytes", base::base64_encode(value.bytes)}});
     case ReplyValue::Kind::Failure:
       break;
   }

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "bridge/base64.hpp"
+#include "base/base64.hpp"
 
 namespace zeko::bridge {
 namespace {
@@ -53,7 +53,7 @@ std::optional<CommandMessage> parse_command_message(std::string_view text) {
   }
   if (const auto raw = data.find("raw"); raw != data.end()) {
     if (has_payload || !raw->is_string()) return std::nullopt;
-    m.raw = base64_decode(raw->get_ref<const std::string&>());
+    m.raw = base::base64_decode_strict(raw->get_ref<const std::string&>());
     if (!m.raw) return std::nullopt;
   }
   if (const auto options = data.find("options"); options != data.end()) {

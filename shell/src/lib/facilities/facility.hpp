@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "facilities/invocation.hpp"
+#include "base/invocation.hpp"
 
 namespace zeko::context { struct AppContext; }
 namespace zeko::platform { class WorkerPool; class WindowRegistry; class Opener; }

@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <limits>
 
+#include "base/ascii.hpp"
 #include "net/http_syntax.hpp"
 
 namespace zeko::net {
@@ -19,10 +20,10 @@ bool has_control(std::string_view text) {
 }
 
 std::optional<std::int64_t> parse_max_age(std::string_view value) {
-  if (value.empty() || !(is_ascii_digit(value.front()) || value.front() == '-')) return std::nullopt;
+  if (value.empty() || !(base::is_ascii_digit(value.front()) || value.front() == '-')) return std::nullopt;
   const bool negative = value.front() == '-';
   const auto digits = negative ? value.substr(1) : value;
-  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return is_ascii_digit(c); })) {
+  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return base::is_ascii_digit(c); })) {
     return std::nullopt;
   }
   std::int64_t n = 0;
@@ -66,27 +67,27 @@ std::optional<SetCookie> parse_set_cookie(std::string_view text) {
     const auto name = trim_ows(av.substr(0, eq));
     const auto value = eq == std::string_view::npos ? std::string_view{} : trim_ows(av.substr(eq + 1));
 
-    if (ascii_iequals(name, "expires")) {
+    if (base::ascii_iequals(name, "expires")) {
       if (auto date = parse_cookie_date(value)) cookie.expires = date;
-    } else if (ascii_iequals(name, "max-age")) {
+    } else if (base::ascii_iequals(name, "max-age")) {
       if (auto delta = parse_max_age(value)) cookie.max_age = delta;
-    } else if (ascii_iequals(name, "domain")) {
+    } else if (base::ascii_iequals(name, "domain")) {
       if (value.empty()) continue;  // ignored, as the RFC advises
       const auto domain = value.starts_with('.') ? value.substr(1) : value;
       if (domain.empty()) continue;
-      cookie.domain = ascii_lower(domain);
-    } else if (ascii_iequals(name, "path")) {
+      cookie.domain = base::ascii_lower(domain);
+    } else if (base::ascii_iequals(name, "path")) {
       if (value.empty() || value.front() != '/') cookie.path.reset();
       else cookie.path = std::string(value);
-    } else if (ascii_iequals(name, "secure")) {
+    } else if (base::ascii_iequals(name, "secure")) {
       cookie.secure = true;
-    } else if (ascii_iequals(name, "httponly")) {
+    } else if (base::ascii_iequals(name, "httponly")) {
       cookie.http_only = true;
-    } else if (ascii_iequals(name, "samesite")) {
-      if (ascii_iequals(value, "strict")) cookie.same_site = SameSite::Strict;
-      else if (ascii_iequals(value, "lax")) cookie.same_site = SameSite::Lax;
-      else if (ascii_iequals(value, "none")) cookie.same_site = SameSite::None;
-    } else if (ascii_iequals(name, "partitioned")) {
+    } else if (base::ascii_iequals(name, "samesite")) {
+      if (base::ascii_iequals(value, "strict")) cookie.same_site = SameSite::Strict;
+      else if (base::ascii_iequals(value, "lax")) cookie.same_site = SameSite::Lax;
+      else if (base::ascii_iequals(value, "none")) cookie.same_site = SameSite::None;
+    } else if (base::ascii_iequals(name, "partitioned")) {
       cookie.partitioned = true;
     }
   }

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "net/http_syntax.hpp"
+#include "base/ascii.hpp"
 
 namespace zeko::net {
 namespace {
@@ -17,7 +17,7 @@ bool is_delimiter(unsigned char c) {
          (c >= 0x7b && c <= 0x7e);
 }
 
-bool digit_at(std::string_view s, std::size_t i) { return i < s.size() && is_ascii_digit(s[i]); }
+bool digit_at(std::string_view s, std::size_t i) { return i < s.size() && base::is_ascii_digit(s[i]); }
 
 // Reads between min and max digits at pos (greedy); nullopt when fewer than min.
 std::optional<int> read_digits(std::string_view s, std::size_t& pos, std::size_t min, std::size_t max) {
@@ -33,7 +33,7 @@ std::optional<int> read_digits(std::string_view s, std::size_t& pos, std::size_t
 }
 
 // What follows a numeric production: nothing, or a non-digit and then anything.
-bool rest_ok(std::string_view s, std::size_t pos) { return pos >= s.size() || !is_ascii_digit(s[pos]); }
+bool rest_ok(std::string_view s, std::size_t pos) { return pos >= s.size() || !base::is_ascii_digit(s[pos]); }
 
 // time = hms-time ( non-digit *OCTET ); hms-time = time-field ":" time-field ":" time-field
 std::optional<std::array<int, 3>> match_time(std::string_view token) {
@@ -68,7 +68,7 @@ constexpr std::array<std::string_view, 12> kMonthNames{"Jan", "Feb", "Mar", "Apr
 std::optional<int> match_month(std::string_view token) {
   if (token.size() < 3) return std::nullopt;
   for (std::size_t i = 0; i < kMonths.size(); ++i) {
-    if (ascii_iequals(token.substr(0, 3), kMonths[i])) return static_cast<int>(i) + 1;
+    if (base::ascii_iequals(token.substr(0, 3), kMonths[i])) return static_cast<int>(i) + 1;
   }
   return std::nullopt;
 }
@@ -149,7 +149,7 @@ std::optional<Seconds> parse_utc_timestamp(std::string_view text) {
   constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:ddZ";
   if (text.size() != kShape.size()) return std::nullopt;
   for (std::size_t i = 0; i < kShape.size(); ++i) {
-    if (kShape[i] == 'd' ? !is_ascii_digit(text[i]) : text[i] != kShape[i]) return std::nullopt;
+    if (kShape[i] == 'd' ? !base::is_ascii_digit(text[i]) : text[i] != kShape[i]) return std::nullopt;
   }
   const auto number = [text](std::size_t at, std::size_t len) {
     int v = 0;

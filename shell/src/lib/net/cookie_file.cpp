@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/ascii.hpp"
 #include "net/http_syntax.hpp"
 
 namespace zeko::net {
@@ -58,7 +59,7 @@ void read_domain(const Ordered& value, Cookie& cookie) {
   if (entry.key() == "HostOnly") cookie.domain_kind = DomainKind::HostOnly;
   else if (entry.key() == "Suffix") cookie.domain_kind = DomainKind::Suffix;
   else throw Malformed{};
-  cookie.domain = ascii_lower(text_of(entry.value()));
+  cookie.domain = base::ascii_lower(text_of(entry.value()));
 }
 
 void read_expiry(const Ordered& value, Cookie& cookie) {

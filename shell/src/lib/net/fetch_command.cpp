@@ -5,7 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "net/base64.hpp"
+#include "base/ascii.hpp"
+#include "base/base64.hpp"
 #include "net/http_syntax.hpp"
 
 namespace zeko::net {
@@ -28,7 +29,7 @@ struct BadArgs {
   std::string text;
 };
 
-BadArgs bad(std::string_view detail) { return {invalid_args_text("clientConfig", kCommand, detail)}; }
+BadArgs bad(std::string_view detail) { return {invalid_arguments_text(kCommand, "clientConfig", detail)}; }
 
 const Json* member(const Json& object, std::string_view name) {
   const auto it = object.find(name);
@@ -72,7 +73,7 @@ std::optional<std::vector<std::uint8_t>> parse_data(const Json& config) {
   if (data == nullptr) return std::nullopt;
   std::vector<std::uint8_t> bytes;
   if (data->is_string()) {
-    auto decoded = base64_decode(data->get_ref<const std::string&>());
+    auto decoded = base::base64_decode_forgiving(data->get_ref<const std::string&>());
     if (!decoded) throw bad("data is not base64");
     bytes = std::move(*decoded);
   } else if (data->is_array()) {
@@ -152,10 +153,6 @@ std::optional<std::uint64_t> json_count(const Json& value) {
   return std::nullopt;
 }
 
-std::string invalid_args_text(std::string_view key, std::string_view command, std::string_view detail) {
-  return "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " + std::string(detail);
-}
-
 FetchPlan plan_fetch(const Json& args, const PageInfo& page, std::shared_ptr<const UrlScope> scope) {
   RawConfig raw;
   try {
@@ -168,7 +165,7 @@ FetchPlan plan_fetch(const Json& args, const PageInfo& page, std::shared_ptr<con
 
   HeaderList headers;
   for (auto& [name, value] : raw.headers) {
-    std::string lower = ascii_lower(name);
+    std::string lower = base::ascii_lower(name);
     if (!is_token(lower)) return FetchRefusal{"invalid HTTP header name"};
     if (is_dropped(lower)) continue;
     if (!is_valid_header_value(value)) return FetchRefusal{"failed to parse header value"};

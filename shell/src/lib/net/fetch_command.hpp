@@ -6,7 +6,7 @@
 #include <string>
 #include <variant>
 
-#include "facilities/invocation.hpp"
+#include "base/invocation.hpp"
 #include "net/client_request.hpp"
 #include "net/data_url.hpp"
 
@@ -29,8 +29,5 @@ FetchPlan plan_fetch(const Json& args, const PageInfo& page, std::shared_ptr<con
 
 // A whole number that is not negative, as JSON carries counts and ids.
 std::optional<std::uint64_t> json_count(const Json& value);
-
-// The text of a call whose named arguments do not have the expected form.
-std::string invalid_args_text(std::string_view key, std::string_view command, std::string_view detail);
 
 }  // namespace zeko::net

@@ -62,7 +62,7 @@ void run_fetch(HttpState& state, const Invocation& invocation) {
 
 void run_send(HttpState& state, const Invocation& invocation) {
   const auto rid = rid_of(invocation);
-  if (!rid) return invocation.reply.reject(invalid_args_text("rid", "fetch_send", "expected a resource id"));
+  if (!rid) return invocation.reply.reject(invalid_arguments_text("fetch_send", "rid", "expected a resource id"));
   const auto& webview = invocation.page.webview_label;
   auto request = state.table->request(webview, *rid);
   const Reply reply = invocation.reply;
@@ -79,7 +79,7 @@ void run_send(HttpState& state, const Invocation& invocation) {
 
 void run_read_body(HttpState& state, const Invocation& invocation) {
   const auto rid = rid_of(invocation);
-  if (!rid) return invocation.reply.reject(invalid_args_text("rid", "fetch_read_body", "expected a resource id"));
+  if (!rid) return invocation.reply.reject(invalid_arguments_text("fetch_read_body", "rid", "expected a resource id"));
   const auto& webview = invocation.page.webview_label;
   auto body = state.table->body(webview, *rid);
   if (!body) return invocation.reply.reject("bad resource id");
@@ -102,7 +102,7 @@ void run_cancel(HttpState& state, const Invocation& invocation, bool body) {
   const auto rid = rid_of(invocation);
   if (!rid) {
     return invocation.reply.reject(
-        invalid_args_text("rid", body ? "fetch_cancel_body" : "fetch_cancel", "expected a resource id"));
+        invalid_arguments_text(body ? "fetch_cancel_body" : "fetch_cancel", "rid", "expected a resource id"));
   }
   const auto& webview = invocation.page.webview_label;
   if (body) {

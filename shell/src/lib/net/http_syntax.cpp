@@ -3,25 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/ascii.hpp"
+
 namespace zeko::net {
 
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (auto& c : out) c = ascii_lower(c);
-  return out;
-}
-
-bool ascii_iequals(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
-}
-
-bool ascii_istarts_with(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && ascii_iequals(text.substr(0, prefix.size()), prefix);
-}
-
 bool is_token_char(char c) {
-  if (is_ascii_alpha(c) || is_ascii_digit(c)) return true;
+  if (base::is_ascii_alphanumeric(c)) return true;
   return std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
 }
 

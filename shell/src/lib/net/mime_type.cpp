@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/ascii.hpp"
 #include "net/http_syntax.hpp"
 
 namespace zeko::net {
@@ -57,11 +58,11 @@ std::optional<MimeType> MimeType::parse(std::string_view text) {
   while (!subtype.empty() && is_http_whitespace(subtype.back())) subtype.remove_suffix(1);
   if (!is_token(subtype)) return std::nullopt;
 
-  MimeType mime{ascii_lower(type), ascii_lower(subtype), {}};
+  MimeType mime{base::ascii_lower(type), base::ascii_lower(subtype), {}};
   while (pos < input.size()) {
     ++pos;  // the ";"
     while (pos < input.size() && is_http_whitespace(input[pos])) ++pos;
-    std::string name = ascii_lower(collect_until(input, pos, ";="));
+    std::string name = base::ascii_lower(collect_until(input, pos, ";="));
     if (pos < input.size()) {
       if (input[pos] == ';') continue;
       ++pos;  // the "="

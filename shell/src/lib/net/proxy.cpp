@@ -2,14 +2,14 @@
 
 #include <cstdlib>
 
-#include "net/http_syntax.hpp"
+#include "base/ascii.hpp"
 
 namespace zeko::net {
 namespace {
 
 std::optional<std::string> env_either_case(const EnvLookup& env, const std::string& upper) {
   if (!env) return std::nullopt;
-  for (const auto& name : {upper, ascii_lower(upper)}) {
+  for (const auto& name : {upper, base::ascii_lower(upper)}) {
     if (auto value = env(name); value && !value->empty()) return value;
   }
   return std::nullopt;

@@ -4,6 +4,7 @@
 #include <array>
 #include <exception>
 
+#include "base/ascii.hpp"
 #include "net/hop_handle.hpp"
 #include "net/http_syntax.hpp"
 #include "net/reason_phrase.hpp"
@@ -33,7 +34,7 @@ std::optional<int> status_of(std::string_view status_line) {
   const auto space = status_line.find(' ');
   if (space == std::string_view::npos || status_line.size() < space + 4) return std::nullopt;
   const auto code = status_line.substr(space + 1, 3);
-  if (!std::all_of(code.begin(), code.end(), [](char c) { return is_ascii_digit(c); })) return std::nullopt;
+  if (!std::all_of(code.begin(), code.end(), [](char c) { return base::is_ascii_digit(c); })) return std::nullopt;
   return (code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0');
 }
 
@@ -174,7 +175,7 @@ bool Transfer::on_header_line(std::string_view line) {
   }
   const auto colon = line.find(':');
   if (colon == std::string_view::npos) return true;
-  hop_.response_headers.emplace_back(ascii_lower(trim_ows(line.substr(0, colon))),
+  hop_.response_headers.emplace_back(base::ascii_lower(trim_ows(line.substr(0, colon))),
                                      std::string(trim_ows(line.substr(colon + 1))));
   return true;
 }

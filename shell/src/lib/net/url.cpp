@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/ascii.hpp"
 #include "net/curl_handles.hpp"
-#include "net/http_syntax.hpp"
 
 namespace zeko::net {
 namespace {
@@ -21,9 +21,9 @@ bool is_default_port(std::string_view scheme, std::string_view port) {
 
 std::optional<Url> from_handle(CURLU* handle) {
   Url url;
-  url.scheme = ascii_lower(part(handle, CURLUPART_SCHEME));
+  url.scheme = base::ascii_lower(part(handle, CURLUPART_SCHEME));
   if (url.scheme != "http" && url.scheme != "https") return std::nullopt;
-  url.host = ascii_lower(part(handle, CURLUPART_HOST));
+  url.host = base::ascii_lower(part(handle, CURLUPART_HOST));
   if (url.host.empty()) return std::nullopt;
   url.username = part(handle, CURLUPART_USER);
   url.password = part(handle, CURLUPART_PASSWORD);
@@ -92,12 +92,12 @@ std::optional<std::string> url_scheme(std::string_view text) {
   const auto colon = text.find(':');
   if (colon == std::string_view::npos || colon == 0) return std::nullopt;
   const auto scheme = text.substr(0, colon);
-  if (!is_ascii_alpha(scheme.front())) return std::nullopt;
+  if (!base::is_ascii_alpha(scheme.front())) return std::nullopt;
   const bool valid = std::all_of(scheme.begin(), scheme.end(), [](char c) {
-    return is_ascii_alpha(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.';
+    return base::is_ascii_alphanumeric(c) || c == '+' || c == '-' || c == '.';
   });
   if (!valid) return std::nullopt;
-  return ascii_lower(scheme);
+  return base::ascii_lower(scheme);
 }
 
 }  // namespace zeko::net

@@ -1,6 +1,6 @@
 #include "net/url_pattern.hpp"
 
-#include "net/http_syntax.hpp"
+#include "base/ascii.hpp"
 
 namespace zeko::net {
 namespace {
@@ -11,7 +11,7 @@ struct RawParts {
   std::optional<std::string> username, password, hostname, port, pathname, search, hash;
 };
 
-bool is_scheme_char(char c) { return is_ascii_alpha(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.'; }
+bool is_scheme_char(char c) { return base::is_ascii_alphanumeric(c) || c == '+' || c == '-' || c == '.'; }
 
 // Index of the first unescaped character of `stops` at or after `from`, or npos.
 std::size_t find_unescaped(std::string_view text, std::string_view stops, std::size_t from = 0) {
@@ -83,7 +83,7 @@ std::optional<RawParts> split(std::string_view text) {
   return parts;
 }
 
-bool is_name_start(char c) { return is_ascii_alpha(c) || c == '_' || c == '$'; }
+bool is_name_start(char c) { return base::is_ascii_alpha(c) || c == '_' || c == '$'; }
 
 // Compiles one component; nullopt for the syntax this subset does not test (groups, modifiers).
 std::optional<UrlPattern::Component> compile(std::string_view raw, bool named_groups_possible) {
@@ -139,8 +139,8 @@ bool UrlPattern::Component::matches(std::string_view text) const {
 std::optional<UrlPattern> UrlPattern::parse(std::string_view constructor_string) {
   auto raw = split(constructor_string);
   if (!raw) return std::nullopt;
-  const std::string protocol = ascii_lower(raw->protocol);
-  std::string hostname = ascii_lower(raw->hostname.value_or("*"));
+  const std::string protocol = base::ascii_lower(raw->protocol);
+  std::string hostname = base::ascii_lower(raw->hostname.value_or("*"));
   std::string port = raw->port.value_or("*");
   if (is_default_port(protocol, port)) port.clear();
   std::string pathname = raw->pathname.value_or("");

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "facilities/invocation.hpp"
+#include "base/invocation.hpp"
 #include "net/url_pattern.hpp"
 
 namespace zeko::net {

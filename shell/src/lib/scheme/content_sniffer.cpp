@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "base/ascii.hpp"
+
 namespace zeko::scheme {
 namespace {
 
@@ -56,27 +58,16 @@ bool has_piece(std::string_view content, const Piece& piece) noexcept {
   return piece.bytes.empty() || content.substr(std::min(piece.offset, content.size())).starts_with(piece.bytes);
 }
 
-bool is_html_space(char c) noexcept { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
-
-char ascii_upper(char c) noexcept { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool starts_with_ignoring_case(std::string_view text, std::string_view upper_prefix) noexcept {
-  if (text.size() < upper_prefix.size()) return false;
-  for (std::size_t i = 0; i < upper_prefix.size(); ++i)
-    if (ascii_upper(text[i]) != upper_prefix[i]) return false;
-  return true;
-}
-
 std::string_view skip_html_space(std::string_view text) noexcept {
   std::size_t i = 0;
-  while (i < text.size() && is_html_space(text[i])) ++i;
+  while (i < text.size() && base::is_ascii_whitespace(text[i])) ++i;
   return text.substr(i);
 }
 
 bool is_html(std::string_view content) noexcept {
   const std::string_view text = skip_html_space(content);
   for (std::string_view opening : kHtmlOpenings) {
-    if (text.size() > opening.size() && starts_with_ignoring_case(text, opening)) {
+    if (text.size() > opening.size() && base::ascii_istarts_with(text, opening)) {
       const char next = text[opening.size()];
       if (next == ' ' || next == '>') return true;
     }

@@ -10,9 +10,6 @@ namespace zeko::scheme {
 // on the page origin or names nothing after it.
 std::string_view request_path_of(std::string_view url, std::string_view origin) noexcept;
 
-// "%" + two hex digits (either case) becomes that byte; any other "%" stays as it is.
-std::string percent_decode(std::string_view text);
-
 // The resolved path P: one trailing "/" removed, percent-decoded, read as UTF-8 (invalid
 // sequences become U+FFFD), one leading "/" removed; an empty result is "index.html".
 std::string resolve_request_path(std::string_view request_path);

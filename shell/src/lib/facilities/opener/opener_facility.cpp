@@ -9,11 +9,6 @@
 namespace zeko::facilities {
 namespace {
 
-std::string invalid_args(std::string_view command, std::string_view key, std::string_view why) {
-  return "invalid arguments for command " + std::string(command) + ": key " + std::string(key) + " " +
-         std::string(why);
-}
-
 class OpenerFacility final : public Facility {
  public:
   explicit OpenerFacility(bool open_links_on_click) : open_links_on_click_(open_links_on_click) {}
@@ -42,11 +37,12 @@ class OpenerFacility final : public Facility {
   void open_url(Invocation& call) const {
     const auto url = call.args.is_object() ? call.args.find("url") : call.args.end();
     if (call.raw_payload || !call.args.is_object() || url == call.args.end()) {
-      call.reply.reject(invalid_args("open_url", "url", "is missing"));
+      call.reply.reject(invalid_arguments_text("open_url", "url", "missing"));
       return;
     }
     if (!url->is_string()) {
-      call.reply.reject(invalid_args("open_url", "url", "must be a string, got " + std::string(url->type_name())));
+      call.reply.reject(
+          invalid_arguments_text("open_url", "url", "must be a string, got " + std::string(url->type_name())));
       return;
     }
     const auto& text = url->get_ref<const std::string&>();

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "facilities/invocation.hpp"
+#include "base/invocation.hpp"
 
 namespace zeko::facilities {
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/failure.hpp"
+#include "base/failure.hpp"
 #include "platform/gtk/gtk_compat.hpp"
 
 namespace zeko::platform::gtk {
@@ -94,7 +94,7 @@ void EventLoop::request_exit(int code) {
 
 void EventLoop::hold(State& state, std::exception_ptr error, const std::source_location& where) noexcept {
   try {
-    app::report_exception(std::cerr, error, where);
+    base::report_exception(std::cerr, error, where);
   } catch (...) {
     // Reporting must not fail the boundary; the failure is still held.
   }
@@ -108,7 +108,7 @@ int EventLoop::run(std::function<void()> on_ready) {
   while (!state_->exit_code && !state_->held) g_main_context_iteration(context, TRUE);
   // Ready may still be queued when the loop ends before it ran; it must not outlive `ready`.
   if (GSource* pending = g_main_context_find_source_by_id(context, ready_source)) g_source_destroy(pending);
-  if (state_->held) throw app::ReportedFailure(app::describe(state_->held));
+  if (state_->held) throw base::ReportedFailure(base::describe(state_->held));
   return *state_->exit_code;
 }
 

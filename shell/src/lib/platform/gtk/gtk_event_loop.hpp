@@ -50,7 +50,7 @@ class EventLoop {
   void request_exit(int code);
 
   // Iterates until an exit is requested or a failure is held; `on_ready` is the first event.
-  // Returns the exit code; throws app::ReportedFailure when a callback failed.
+  // Returns the exit code; throws base::ReportedFailure when a callback failed.
   int run(std::function<void()> on_ready);
 
  private:

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "net/base64.hpp"
+#include "base/base64.hpp"
 
 namespace zeko::platform::origin_proxy {
 namespace {
@@ -24,7 +24,7 @@ bool same_secret(std::string_view a, std::string_view b) noexcept {
 ProxyGate::ProxyGate(std::string page_host, std::string user, const std::string& password)
     : page_host_(std::move(page_host)) {
   const std::string pair = user + ":" + password;
-  credentials_ = net::base64_encode(std::span(reinterpret_cast<const std::uint8_t*>(pair.data()), pair.size()));
+  credentials_ = base::base64_encode(std::span(reinterpret_cast<const std::uint8_t*>(pair.data()), pair.size()));
 }
 
 // Proxy-Authorization: Basic <base64 of user ":" password> (RFC 7617), the scheme's name in any case.

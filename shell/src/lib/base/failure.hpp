@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace zeko::app {
+namespace zeko::base {
 
 inline constexpr int kFailureExitCode = 101;
 
@@ -39,4 +39,4 @@ void report_exception(std::ostream& out, const std::exception_ptr& error, const 
 // The text of a caught exception.
 std::string describe(const std::exception_ptr& error);
 
-}  // namespace zeko::app
+}  // namespace zeko::base

@@ -3,10 +3,10 @@
 
 #include <string>
 
-namespace zeko::app {
+namespace zeko::base {
 
 // Names the calling thread (at most 15 bytes are kept by the system).
 void set_current_thread_name(const std::string& name);
 std::string current_thread_name();
 
-}  // namespace zeko::app
+}  // namespace zeko::base

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "app/thread_name.hpp"
+#include "base/thread_name.hpp"
 
-namespace zeko::app {
+namespace zeko::base {
 
 void set_current_thread_name(const std::string& name) {
   // The kernel keeps 15 bytes and a terminator; a longer name would be refused outright.
@@ -17,4 +17,4 @@ std::string current_thread_name() {
   return buffer.data();
 }
 
-}  // namespace zeko::app
+}  // namespace zeko::base

@@ -1,8 +1,8 @@
-#include "app/failure.hpp"
+#include "base/failure.hpp"
 
-#include "app/thread_name.hpp"
+#include "base/thread_name.hpp"
 
-namespace zeko::app {
+namespace zeko::base {
 
 Failure::Failure(const std::string& message, const std::source_location& where)
     : std::runtime_error(message), thread_(current_thread_name()), where_(where) {}
@@ -35,4 +35,4 @@ void report_exception(std::ostream& out, const std::exception_ptr& error, const 
   }
 }
 
-}  // namespace zeko::app
+}  // namespace zeko::base

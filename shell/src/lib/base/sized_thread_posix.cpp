@@ -3,10 +3,10 @@
 #include <cstring>
 #include <memory>
 
-#include "app/sized_thread.hpp"
-#include "app/thread_name.hpp"
+#include "base/sized_thread.hpp"
+#include "base/thread_name.hpp"
 
-namespace zeko::app {
+namespace zeko::base {
 namespace {
 
 struct ThreadStart {
@@ -59,4 +59,4 @@ std::string describe_system_error(const std::error_code& code) {
   return "os error " + std::to_string(code.value()) + " (" + (kind ? kind : "unknown") + "): " + code.message();
 }
 
-}  // namespace zeko::app
+}  // namespace zeko::base

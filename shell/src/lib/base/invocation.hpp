@@ -11,11 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "base/json.hpp"
 
 namespace zeko {
-
-using Json = nlohmann::json;
 
 // What a command answers. A failure's value is, for every failure the shell makes, a plain text.
 struct ReplyValue {
@@ -83,6 +81,13 @@ struct CommandScope {
   std::vector<Json> allow;
   std::vector<Json> deny;
 };
+
+// The one text of a call whose arguments are not what the command takes: it names the command
+// and the key at fault, then says what is wrong with it.
+inline std::string invalid_arguments_text(std::string_view command, std::string_view key, std::string_view detail) {
+  return "invalid arguments for command " + std::string(command) + ": key " + std::string(key) + ": " +
+         std::string(detail);
+}
 
 struct Invocation {
   std::string id;             // the whole command id, e.g. "plugin:window|minimize" or "greet"

@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-namespace zeko::app {
+namespace zeko::base {
 
 // Thrown when the system cannot create the thread.
 class ThreadCreationError : public std::system_error {
@@ -21,4 +21,4 @@ void run_on_sized_thread(const std::string& name, std::size_t stack_size, std::f
 // The system error's diagnostic form: its code, its kind and the system's message.
 std::string describe_system_error(const std::error_code& code);
 
-}  // namespace zeko::app
+}  // namespace zeko::base

@@ -1,8 +1,10 @@
-#include "bridge/base64.hpp"
+#include "base/base64.hpp"
 
 #include <array>
 
-namespace zeko::bridge {
+#include "base/ascii.hpp"
+
+namespace zeko::base {
 namespace {
 
 constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -18,32 +20,32 @@ constexpr std::array<std::uint8_t, 256> make_decode_table() {
 }
 constexpr auto kDecode = make_decode_table();
 
+std::uint8_t sextet(char c) { return kDecode[static_cast<unsigned char>(c)]; }
+
 }  // namespace
 
 std::string base64_encode(std::span<const std::uint8_t> bytes) {
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
+  std::string out((bytes.size() + 2) / 3 * 4, '=');
+  char* o = out.data();
   std::size_t i = 0;
   for (; i + 3 <= bytes.size(); i += 3) {
     const std::uint32_t n = (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
-    out += kAlphabet[(n >> 18) & 63];
-    out += kAlphabet[(n >> 12) & 63];
-    out += kAlphabet[(n >> 6) & 63];
-    out += kAlphabet[n & 63];
+    *o++ = kAlphabet[(n >> 18) & 63];
+    *o++ = kAlphabet[(n >> 12) & 63];
+    *o++ = kAlphabet[(n >> 6) & 63];
+    *o++ = kAlphabet[n & 63];
   }
-  const std::size_t left = bytes.size() - i;
-  if (left > 0) {
+  if (const auto rest = bytes.size() - i; rest != 0) {
     std::uint32_t n = std::uint32_t{bytes[i]} << 16;
-    if (left == 2) n |= std::uint32_t{bytes[i + 1]} << 8;
-    out += kAlphabet[(n >> 18) & 63];
-    out += kAlphabet[(n >> 12) & 63];
-    out += left == 2 ? kAlphabet[(n >> 6) & 63] : '=';
-    out += '=';
+    if (rest == 2) n |= std::uint32_t{bytes[i + 1]} << 8;
+    *o++ = kAlphabet[(n >> 18) & 63];
+    *o++ = kAlphabet[(n >> 12) & 63];
+    if (rest == 2) *o = kAlphabet[(n >> 6) & 63];  // the rest stays "="
   }
   return out;
 }
 
-std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text) {
+std::optional<std::vector<std::uint8_t>> base64_decode_strict(std::string_view text) {
   if (text.size() % 4 != 0) return std::nullopt;
   std::size_t padding = 0;
   if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
@@ -56,7 +58,7 @@ std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text) {
     for (std::size_t j = 0; j < 4; ++j) {
       std::uint8_t v = 0;
       if (j < digits) {
-        v = kDecode[static_cast<unsigned char>(text[i + j])];
+        v = sextet(text[i + j]);
         if (v == kInvalid) return std::nullopt;
       }
       n = (n << 6) | v;
@@ -71,4 +73,33 @@ std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text) {
   return out;
 }
 
-}  // namespace zeko::bridge
+std::optional<std::vector<std::uint8_t>> base64_decode_forgiving(std::string_view text) {
+  std::string data;
+  data.reserve(text.size());
+  for (char c : text) {
+    if (!is_ascii_whitespace(c)) data += c;
+  }
+  if (data.size() % 4 == 0 && data.ends_with('=')) {
+    data.pop_back();
+    if (data.ends_with('=')) data.pop_back();
+  }
+  if (data.size() % 4 == 1) return std::nullopt;
+
+  std::vector<std::uint8_t> out;
+  out.reserve(data.size() / 4 * 3 + 2);
+  std::uint32_t buffer = 0;
+  int bits = 0;
+  for (char c : data) {
+    const std::uint8_t v = sextet(c);
+    if (v == kInvalid) return std::nullopt;
+    buffer = (buffer << 6) | v;
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out.push_back(static_cast<std::uint8_t>((buffer >> bits) & 0xffu));
+    }
+  }
+  return out;
+}
+
+}  // namespace zeko::base

@@ -1,0 +1,25 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "base/failure.hpp"
+#include "base/thread_name.hpp"
+
+namespace zeko::base {
+namespace {
+
+TEST(FailureReport, NamesTheThreadAndThePlace) {
+  std::ostringstream out;
+  try {
+    throw Failure("it broke");
+  } catch (const Failure& f) {
+    write_failure_report(out, f.thread(), f.where(), f.what());
+  }
+  const std::string text = out.str();
+  EXPECT_NE(text.find("on thread \"" + current_thread_name() + "\""), std::string::npos) << text;
+  EXPECT_NE(text.find("failure_test.cpp:"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nit broke\n"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace zeko::base
