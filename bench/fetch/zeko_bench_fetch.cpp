@@ -170,7 +170,6 @@ int main() {
     Host host(dir);
     zeko::net::HttpFacilityOptions options;
     options.env = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
-    options.desktop_proxy = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
     auto facility = zeko::net::make_http_facility(std::move(options));
     facility->setup(host);
     Driver driver(*facility);

@@ -1,8 +1,10 @@
 #pragma once
-// A facility host without a window or a desktop: for driving one facility on its own, in tests,
+// A facility host without a window or a desktop (no opener, no proxy): for driving one facility on its own, in tests,
 // test hosts and benchmarks.
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,6 +12,7 @@
 #include "context/app_context.hpp"
 #include "facilities/facility.hpp"
 #include "platform/opener.hpp"
+#include "platform/proxy_resolver.hpp"
 #include "platform/window.hpp"
 #include "platform/worker_pool.hpp"
 
@@ -28,6 +31,7 @@ class StandaloneFacilityHost : public FacilityHost {
   platform::WorkerPool& workers() override { return pool_; }
   platform::WindowRegistry& windows() override { return windows_; }
   platform::Opener& opener() override { return opener_; }
+  std::shared_ptr<const platform::ProxyResolver> proxy_resolver() override { return proxy_resolver_; }
 
  private:
   struct NoWindows final : platform::WindowRegistry {
@@ -36,10 +40,14 @@ class StandaloneFacilityHost : public FacilityHost {
   struct NoOpener final : platform::Opener {
     void open_url(const std::string&) override {}
   };
+  struct NoProxy final : platform::ProxyResolver {
+    std::optional<std::string> proxy_for(const std::string&) const override { return std::nullopt; }
+  };
   context::AppContext context_;
   std::filesystem::path app_data_;
   NoWindows windows_;
   NoOpener opener_;
+  std::shared_ptr<const NoProxy> proxy_resolver_ = std::make_shared<NoProxy>();
   platform::WorkerPool pool_;
 };
 

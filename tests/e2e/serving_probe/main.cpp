@@ -8,6 +8,7 @@
 #include "app/startup.hpp"
 #include "base/thread_name.hpp"
 #include "context/app_context.hpp"
+#include "platform/gtk/gtk_backend.hpp"
 
 namespace {
 
@@ -23,6 +24,6 @@ int main() {
   zeko::base::set_current_thread_name("main");
   zeko::app::install_fail_fast_handlers();
   zeko::app::Shell shell(zeko::app::build_context_on_thread(zeko::assets::embedded_assets(), probe_context),
-                         zeko::app::configure_builder());
+                         zeko::app::configure_builder(), zeko::platform::gtk::make_gtk_backend);
   std::exit(shell.run());
 }

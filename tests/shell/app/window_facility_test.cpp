@@ -53,6 +53,7 @@ class FakeHost final : public FacilityHost, public platform::WindowRegistry {
   platform::WorkerPool& workers() override { throw std::logic_error("no workers here"); }
   platform::WindowRegistry& windows() override { return *this; }
   platform::Opener& opener() override { throw std::logic_error("no opener here"); }
+  std::shared_ptr<const platform::ProxyResolver> proxy_resolver() override { return nullptr; }
   platform::Window* find(std::string_view label) override {
     const auto it = open.find(label);
     return it == open.end() ? nullptr : &it->second;

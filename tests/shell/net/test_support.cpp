@@ -46,7 +46,6 @@ HttpFacilityOptions test_options(Clock clock) {
   HttpFacilityOptions options;
   options.trust_pem = read_text(fixture("test-ca.pem"));
   options.env = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
-  options.desktop_proxy = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
   options.clock = std::move(clock);
   return options;
 }

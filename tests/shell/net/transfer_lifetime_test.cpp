@@ -59,7 +59,6 @@ class TransferLifetime : public ::testing::Test {
     auto made = std::make_shared<ClientServices>();
     made->settings.user_agent = "zeko-tests";
     made->settings.env = test_options().env;
-    made->settings.desktop_proxy = test_options().desktop_proxy;
     made->cookies = std::make_shared<CookieStore>(system_clock_now);
     made->engine = link;
     return made;

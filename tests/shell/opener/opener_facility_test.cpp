@@ -35,6 +35,7 @@ class FakeHost final : public FacilityHost {
   platform::WorkerPool& workers() override { return workers_; }
   platform::WindowRegistry& windows() override { return windows_; }
   platform::Opener& opener() override { return opener_; }
+  std::shared_ptr<const platform::ProxyResolver> proxy_resolver() override { return nullptr; }
 
   RecordingOpener opener_;
 

@@ -25,7 +25,7 @@ std::string page_url_for(const std::string& window_url) {
 
 }  // namespace
 
-Shell::Shell(context::AppContext context, Builder builder)
+Shell::Shell(context::AppContext context, Builder builder, const platform::BackendFactory& make_backend)
     : context_(std::move(context)),
       authority_(context_.permissions, std::string(scheme::kPageOrigin)),
       scheme_(context_.assets, std::string(scheme::kPageOrigin)),
@@ -36,9 +36,10 @@ Shell::Shell(context::AppContext context, Builder builder)
   // A fixed webview runtime only exists on the platform whose webview ships one; none is named.
 
   try {
-    backend_ = make_platform_backend(BackendOptions{
+    backend_ = make_backend(platform::BackendOptions{
         [this](const scheme::SchemeRequest& request) { return scheme_.serve(request); }, page_host(),
         [this]() -> platform::WorkerPool& { return workers(); }, builder.user_file_mask()});
+    if (!backend_) throw std::runtime_error("no backend was made");
   } catch (const std::exception& e) {
     throw Failure(std::string(kCannotRun) + "the event loop cannot be created: " + e.what());
   }
@@ -80,6 +81,12 @@ void Shell::set_up(Facility& facility) {
   }
 }
 
+std::vector<std::string_view> Shell::facility_names() const {
+  std::vector<std::string_view> names;
+  for (const auto& facility : facilities_) names.push_back(facility->name());
+  return names;
+}
+
 Facility* Shell::find_facility(std::string_view name) const {
   for (const auto& facility : facilities_) {
     if (facility->name() == name) return facility.get();
@@ -97,6 +104,8 @@ platform::WorkerPool& Shell::workers() {
 platform::WindowRegistry& Shell::windows() { return backend_->windows(); }
 
 platform::Opener& Shell::opener() { return backend_->opener(); }
+
+std::shared_ptr<const platform::ProxyResolver> Shell::proxy_resolver() { return backend_->proxy_resolver(); }
 
 int Shell::run() {
   const int code = backend_->run([this] { on_ready(); });
@@ -130,11 +139,11 @@ std::vector<std::string> Shell::page_scripts_for(const context::WindowConfig& wi
 }
 
 void Shell::open_window(const context::WindowConfig& window) {
-  WebviewSetup setup;
+  platform::WebviewSetup setup;
   setup.url = page_url_for(window.url);
   setup.scripts = page_scripts_for(window);
   setup.message_handler_name = std::string(bridge::kMessageHandlerName);
-  setup.on_message = [this](std::string_view message, const PageInfo& page, MessageReplySink reply) {
+  setup.on_message = [this](std::string_view message, const PageInfo& page, platform::MessageReplySink reply) {
     channel_.on_message(message, page, std::move(reply));
   };
   setup.profile_name = context_.config.identity.identifier;

@@ -9,10 +9,10 @@
 
 #include "acl/permissions.hpp"
 #include "app/builder.hpp"
-#include "app/platform_backend.hpp"
 #include "bridge/channel.hpp"
 #include "context/app_context.hpp"
 #include "facilities/facility.hpp"
+#include "platform/platform_backend.hpp"
 #include "platform/worker_pool.hpp"
 #include "scheme/embedded_scheme.hpp"
 
@@ -20,8 +20,9 @@ namespace zeko::app {
 
 class Shell final : public FacilityHost {
  public:
-  // Builds the shell; the first failing step throws a Failure and the later ones are not done.
-  Shell(context::AppContext context, Builder builder);
+  // Builds the shell on the backend that `make_backend` creates; the first failing step throws a
+  // Failure and the later ones are not done.
+  Shell(context::AppContext context, Builder builder, const platform::BackendFactory& make_backend);
   ~Shell() override;
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
@@ -30,12 +31,16 @@ class Shell final : public FacilityHost {
   // exit code; throws when an event handler failed (no exit event then).
   int run();
 
+  // The registered facilities' names, in the order they were set up.
+  std::vector<std::string_view> facility_names() const;
+
   // FacilityHost
   const context::AppContext& context() const override { return context_; }
   std::filesystem::path local_app_data_dir() const override;
   platform::WorkerPool& workers() override;
   platform::WindowRegistry& windows() override;
   platform::Opener& opener() override;
+  std::shared_ptr<const platform::ProxyResolver> proxy_resolver() override;
 
  private:
   void register_and_set_up(FacilityPtr facility);
@@ -54,7 +59,7 @@ class Shell final : public FacilityHost {
   std::vector<FacilityPtr> facilities_;  // registration order: core, channel, then the builder's
   std::vector<std::string> command_line_;
   bridge::Channel channel_;
-  std::unique_ptr<PlatformBackend> backend_;
+  std::unique_ptr<platform::PlatformBackend> backend_;
   // Created the first time something needs it; declared last so that it is joined first.
   std::once_flag workers_once_;
   std::unique_ptr<platform::WorkerPool> workers_;

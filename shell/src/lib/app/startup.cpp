@@ -72,12 +72,12 @@ context::AppContext build_context_on_thread(assets::EmbeddedAssets assets, Conte
   return std::move(*built);
 }
 
-int run_to_exit_code(unsigned user_file_mask) {
+int run_to_exit_code(unsigned user_file_mask, const platform::BackendFactory& make_backend) {
   try {
     Builder builder = configure_builder();
     builder.set_user_file_mask(user_file_mask);
     context::AppContext ctx = build_context_on_thread(assets::embedded_assets(), context::build_app_context);
-    Shell shell(std::move(ctx), std::move(builder));
+    Shell shell(std::move(ctx), std::move(builder), make_backend);
     return shell.run();
   } catch (const Failure& f) {
     base::write_failure_report(std::cerr, f.thread(), f.where(), f.what());
@@ -89,12 +89,12 @@ int run_to_exit_code(unsigned user_file_mask) {
   return base::kFailureExitCode;
 }
 
-void run_application() {
+void run_application(const platform::BackendFactory& make_backend) {
   // The register, the settings and the cookies live in files the shell and the webview make: none
   // of them may be readable by another account, from the moment it exists.
   const unsigned user_file_mask = create_files_for_owner_only();
   install_fail_fast_handlers();
-  std::exit(run_to_exit_code(user_file_mask));
+  std::exit(run_to_exit_code(user_file_mask, make_backend));
 }
 
 }  // namespace zeko::app

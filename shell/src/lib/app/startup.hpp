@@ -7,6 +7,7 @@
 #include "app/builder.hpp"
 #include "assets/embedded_assets.hpp"
 #include "context/app_context.hpp"
+#include "platform/platform_backend.hpp"
 
 namespace zeko::app {
 
@@ -23,9 +24,10 @@ using ContextBuild = context::AppContext (*)(assets::EmbeddedAssets);
 context::AppContext build_context_on_thread(assets::EmbeddedAssets assets, ContextBuild build,
                                             std::size_t stack_size = kContextThreadStack);
 
-// The whole start-up and the run; returns the exit code. Every failure is reported on stderr
-// and gives 101. Programs started for the user get `user_file_mask`.
-int run_to_exit_code(unsigned user_file_mask);
+// The whole start-up and the run on the backend that `make_backend` creates; returns the exit
+// code. Every failure is reported on stderr and gives 101. Programs started for the user get
+// `user_file_mask`.
+int run_to_exit_code(unsigned user_file_mask, const platform::BackendFactory& make_backend);
 
 // Out of memory and other fatal run-time errors end the process at once (abort).
 void install_fail_fast_handlers();

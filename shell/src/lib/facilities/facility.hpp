@@ -10,7 +10,7 @@
 #include "base/invocation.hpp"
 
 namespace zeko::context { struct AppContext; }
-namespace zeko::platform { class WorkerPool; class WindowRegistry; class Opener; }
+namespace zeko::platform { class WorkerPool; class WindowRegistry; class Opener; class ProxyResolver; }
 
 namespace zeko {
 
@@ -24,6 +24,7 @@ class FacilityHost {
   virtual platform::WorkerPool& workers() = 0;
   virtual platform::WindowRegistry& windows() = 0;  // main thread only
   virtual platform::Opener& opener() = 0;
+  virtual std::shared_ptr<const platform::ProxyResolver> proxy_resolver() = 0;
 };
 
 class Facility {

@@ -15,6 +15,7 @@
 #include "net/transfer.hpp"
 #include "net/transfer_engine.hpp"
 #include "platform/private_folder.hpp"
+#include "platform/proxy_resolver.hpp"
 #include "platform/worker_pool.hpp"
 #include "zeko_net_public_roots.hpp"
 
@@ -166,7 +167,9 @@ class HttpFacility final : public Facility {
     services->settings.trust_pem =
         options_.trust_pem.empty() ? std::string(embedded::public_roots()) : options_.trust_pem;
     services->settings.env = options_.env;
-    services->settings.desktop_proxy = options_.desktop_proxy;
+    services->settings.desktop_proxy = [resolver = host.proxy_resolver()](const std::string& url) {
+      return resolver ? resolver->proxy_for(url) : std::nullopt;
+    };
     services->cookies = cookies_;
     services->engine = link_;
     state_ = std::make_shared<HttpState>();

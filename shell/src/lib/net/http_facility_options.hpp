@@ -1,13 +1,12 @@
 #pragma once
 // The http facility with its dependencies chosen by the caller (tests inject a trust list, an
-// environment, a desktop proxy look-up and a clock).
+// environment and a clock; the desktop's proxy settings come from the facility's host).
 
 #include <string>
 #include <string_view>
 
 #include "facilities/facility.hpp"
 #include "net/cookie_jar.hpp"
-#include "net/desktop_proxy.hpp"
 #include "net/proxy.hpp"
 
 namespace zeko::net {
@@ -17,7 +16,6 @@ inline constexpr std::string_view kCookieFileName = ".cookies";
 struct HttpFacilityOptions {
   std::string trust_pem;  // PEM certificates; empty: the compiled-in public roots
   EnvLookup env = process_env;
-  DesktopProxyLookup desktop_proxy = desktop_proxy_for;
   Clock clock = system_clock_now;
 };
 

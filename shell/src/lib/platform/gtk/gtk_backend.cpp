@@ -1,13 +1,13 @@
-// The GTK and WebKitGTK backend of the shell.
+#include "platform/gtk/gtk_backend.hpp"
 
 #include <map>
 #include <stdexcept>
 
-#include "app/platform_backend.hpp"
+#include "platform/gtk/gio_origin_proxy.hpp"
+#include "platform/gtk/gio_proxy_resolver.hpp"
 #include "platform/gtk/gtk_event_loop.hpp"
 #include "platform/gtk/gtk_opener.hpp"
 #include "platform/gtk/gtk_window.hpp"
-#include "platform/gtk/gio_origin_proxy.hpp"
 #include "platform/gtk/wkg_web_context.hpp"
 #include "platform/gtk/wkg_webview.hpp"
 #include "platform/private_folder.hpp"
@@ -32,9 +32,9 @@ std::vector<std::string> read_command_line() {
   return args;
 }
 
-class GtkBackend final : public app::PlatformBackend, public platform::WindowRegistry {
+class GtkBackend final : public platform::PlatformBackend, public platform::WindowRegistry {
  public:
-  explicit GtkBackend(app::BackendOptions options)
+  explicit GtkBackend(platform::BackendOptions options)
       : options_(std::move(options)), command_line_(read_command_line()), opener_(options_.user_file_mask) {
     if (!command_line_.empty()) {
       // The program's name names its windows' class for the desktop.
@@ -57,6 +57,7 @@ class GtkBackend final : public app::PlatformBackend, public platform::WindowReg
   std::vector<std::string> command_line() const override { return command_line_; }
   platform::WindowRegistry& windows() override { return *this; }
   platform::Opener& opener() override { return opener_; }
+  std::shared_ptr<const platform::ProxyResolver> proxy_resolver() override { return proxy_resolver_; }
 
   platform::Window* find(std::string_view label) override {
     const auto found = windows_.find(std::string(label));
@@ -64,7 +65,7 @@ class GtkBackend final : public app::PlatformBackend, public platform::WindowReg
   }
 
   void create_window(const context::WindowConfig& config, const context::Icon& icon,
-                     app::WebviewSetup setup) override {
+                     platform::WebviewSetup setup) override {
     if (windows_.contains(config.label)) throw std::runtime_error("a window labelled " + config.label + " exists");
     ensure_page_origin(setup);
     auto webview = std::make_unique<Webview>(loop_, web_context_->get(), *proxy_, config.label, std::move(setup));
@@ -80,7 +81,7 @@ class GtkBackend final : public app::PlatformBackend, public platform::WindowReg
 
  private:
   // The proxy and the web context are made with the first webview, once.
-  void ensure_page_origin(const app::WebviewSetup& setup) {
+  void ensure_page_origin(const platform::WebviewSetup& setup) {
     if (!proxy_) proxy_ = std::make_unique<OriginProxy>(loop_, options_.page_host, options_.serve, options_.workers);
     if (!web_context_) {
       const gchar* cache = g_get_user_cache_dir();
@@ -103,10 +104,11 @@ class GtkBackend final : public app::PlatformBackend, public platform::WindowReg
     if (windows_.empty()) loop_.request_exit(0);
   }
 
-  app::BackendOptions options_;
+  platform::BackendOptions options_;
   std::vector<std::string> command_line_;
   EventLoop loop_;
   GioOpener opener_;
+  std::shared_ptr<const GioProxyResolver> proxy_resolver_ = std::make_shared<GioProxyResolver>();
   std::unique_ptr<OriginProxy> proxy_;
   std::unique_ptr<WebContext> web_context_;
   std::map<std::string, std::unique_ptr<ShellWindow>> windows_;
@@ -114,12 +116,9 @@ class GtkBackend final : public app::PlatformBackend, public platform::WindowReg
 };
 
 }  // namespace
-}  // namespace zeko::platform::gtk
 
-namespace zeko::app {
-
-std::unique_ptr<PlatformBackend> make_platform_backend(BackendOptions options) {
-  return std::make_unique<platform::gtk::GtkBackend>(std::move(options));
+std::unique_ptr<PlatformBackend> make_gtk_backend(BackendOptions options) {
+  return std::make_unique<GtkBackend>(std::move(options));
 }
 
-}  // namespace zeko::app
+}  // namespace zeko::platform::gtk

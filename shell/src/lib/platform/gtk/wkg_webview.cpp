@@ -59,7 +59,7 @@ class ReplyTicket {
 }  // namespace
 
 Webview::Webview(EventLoop& loop, WebKitWebContext* context, const OriginProxy& proxy, std::string window_label,
-                 app::WebviewSetup setup)
+                 platform::WebviewSetup setup)
     : loop_(loop), proxy_(proxy), window_label_(std::move(window_label)), setup_(std::move(setup)) {
   content_ = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   for (const auto& source : setup_.scripts) {

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "app/platform_backend.hpp"
 #include "platform/gtk/gtk_event_loop.hpp"
 #include "platform/gtk/gtk_ptr.hpp"
+#include "platform/platform_backend.hpp"
 
 namespace zeko::platform::gtk {
 
@@ -18,7 +18,7 @@ class OriginProxy;
 class Webview {
  public:
   Webview(EventLoop& loop, WebKitWebContext* context, const OriginProxy& proxy, std::string window_label,
-          app::WebviewSetup setup);
+          platform::WebviewSetup setup);
   ~Webview();
   Webview(const Webview&) = delete;
   Webview& operator=(const Webview&) = delete;
@@ -47,7 +47,7 @@ class Webview {
   EventLoop& loop_;
   const OriginProxy& proxy_;
   std::string window_label_;
-  app::WebviewSetup setup_;
+  platform::WebviewSetup setup_;
   GObjectPtr<WebKitUserContentManager> content_;
   GObjectPtr<WebKitWebView> view_;
   std::shared_ptr<PendingReplies> pending_ = std::make_shared<PendingReplies>();

@@ -1,16 +1,13 @@
-#include "net/desktop_proxy.hpp"
+#include "platform/gtk/gio_proxy_resolver.hpp"
 
 #include <array>
 #include <memory>
 #include <string_view>
 
-#include <gio/gio.h>
+#include "platform/gtk/gtk_ptr.hpp"
 
-namespace zeko::net {
+namespace zeko::platform::gtk {
 namespace {
-
-struct StrvDeleter { void operator()(gchar** v) const noexcept { g_strfreev(v); } };
-struct ErrorDeleter { void operator()(GError* e) const noexcept { g_error_free(e); } };
 
 // GIO names SOCKS version 5 "socks"; the client's schemes for the kinds it can speak.
 std::optional<std::string> usable(std::string_view proxy) {
@@ -25,12 +22,12 @@ std::optional<std::string> usable(std::string_view proxy) {
 
 }  // namespace
 
-std::optional<std::string> desktop_proxy_for(const std::string& url) {
+std::optional<std::string> GioProxyResolver::proxy_for(const std::string& url) const {
   GProxyResolver* resolver = g_proxy_resolver_get_default();  // not owned
   if (resolver == nullptr) return std::nullopt;
   GError* raw_error = nullptr;
-  std::unique_ptr<gchar*, StrvDeleter> proxies(g_proxy_resolver_lookup(resolver, url.c_str(), nullptr, &raw_error));
-  std::unique_ptr<GError, ErrorDeleter> error(raw_error);
+  std::unique_ptr<gchar*, GStrvDeleter> proxies(g_proxy_resolver_lookup(resolver, url.c_str(), nullptr, &raw_error));
+  const GErrorPtr error(raw_error);
   if (error || !proxies) return std::nullopt;
   for (gchar** p = proxies.get(); *p != nullptr; ++p) {
     const std::string_view proxy(*p);
@@ -40,4 +37,4 @@ std::optional<std::string> desktop_proxy_for(const std::string& url) {
   return std::nullopt;
 }
 
-}  // namespace zeko::net
+}  // namespace zeko::platform::gtk

@@ -1,7 +1,8 @@
 #pragma once
 // What the shell needs from a desktop toolkit: the event loop, windows with their webviews, the
-// page origin's transport and the user's folders. Each backend (gtk/ here) implements it and
-// defines make_platform_backend; nothing outside the backend sees a toolkit type.
+// page origin's transport, the user's folders and the desktop's services. Each backend (gtk/
+// here) implements it with a factory of its own, which the executable hands to the shell; nothing
+// outside the backend sees a toolkit type.
 
 #include <filesystem>
 #include <functional>
@@ -15,9 +16,12 @@
 #include "context/app_context.hpp"
 #include "scheme/embedded_scheme.hpp"
 
-namespace zeko::platform { class WorkerPool; class WindowRegistry; class Opener; }
+namespace zeko::platform {
 
-namespace zeko::app {
+class WorkerPool;
+class WindowRegistry;
+class Opener;
+class ProxyResolver;
 
 // The answer to one page message, a JSON text; may be called from any thread.
 using MessageReplySink = std::function<void(std::string reply_json)>;
@@ -36,7 +40,7 @@ struct BackendOptions {
   // Answers a request to the page origin; called on a worker thread, must be thread-safe.
   std::function<scheme::SchemeAnswer(const scheme::SchemeRequest&)> serve;
   std::string page_host;                  // the page origin's host, e.g. "zeko.localhost"
-  std::function<platform::WorkerPool&()> workers;
+  std::function<WorkerPool&()> workers;
   // The file mask of programs started for the user; unset, they inherit the shell's own.
   std::optional<unsigned> user_file_mask;
 };
@@ -48,8 +52,10 @@ class PlatformBackend {
   // The user's local application-data folder; throws std::runtime_error when there is none.
   virtual std::filesystem::path local_app_data_dir() const = 0;
   virtual std::vector<std::string> command_line() const = 0;
-  virtual platform::WindowRegistry& windows() = 0;
-  virtual platform::Opener& opener() = 0;
+  virtual WindowRegistry& windows() = 0;
+  virtual Opener& opener() = 0;
+  // Shared: the HTTP client's threads may still ask while the shell is taken down.
+  virtual std::shared_ptr<const ProxyResolver> proxy_resolver() = 0;
 
   // Main thread, inside run(). Throws std::runtime_error when the window or its webview cannot be made.
   virtual void create_window(const context::WindowConfig& config, const context::Icon& icon,
@@ -61,7 +67,7 @@ class PlatformBackend {
   virtual int run(std::function<void()> on_ready) = 0;
 };
 
-// Creates the event loop of this platform; throws std::runtime_error when it cannot.
-std::unique_ptr<PlatformBackend> make_platform_backend(BackendOptions options);
+// Creates a backend with its event loop; throws std::runtime_error when it cannot.
+using BackendFactory = std::function<std::unique_ptr<PlatformBackend>(BackendOptions options)>;
 
-}  // namespace zeko::app
+}  // namespace zeko::platform
