@@ -227,6 +227,28 @@ test('bridge probe', async (t) => {
     assert.equal((await call('plugin:window|title')).value, 'zeko', 'the page\'s calls still work');
   });
 
+  await t.test('a page that replaces the built-ins the shell\'s scripts use sees no message and no key', async () => {
+    const hellos = server.hellos();
+    await server.act({ op: 'leave', how: 'assign', url: `/hostile.html?server=${encodeURIComponent(other.url)}` });
+    const { outcome, report } = await within(20000, 'the hostile page\'s report', server.report('hostile'));
+    assert.ok(report.replaced > 100, `replaced ${report.replaced} built-ins`);
+    assert.deepEqual(report.leaks, [], 'no replacement saw a message or the key');
+    // WebKit's own stream machinery, which the body stream is made of, asks its internal promises
+    // (of the stream's start and pulls) for their constructor; that is all the page may see.
+    const engine = ['Promise.prototype.constructor', 'Promise.Symbol(Symbol.species)'];
+    assert.deepEqual(report.names.filter((name) => !engine.includes(name)), [], 'the scripts call nothing the page replaced');
+    assert.deepEqual(outcome, {
+      title: 'zeko',
+      decorated: false,
+      denied: 'Command plugin:window|unmaximize not allowed by ACL',
+      echoStatus: 200,
+      echo: JSON.stringify({ method: 'POST', probe: 'hostile', body: 'sent by a hostile page' }),
+      big: { total: 3000000, chunks: outcome.big?.chunks, intact: true },
+    });
+    assert.ok(outcome.big.chunks > 1, 'the body came in several chunks');
+    await within(20000, 'the probe back', server.hello(hellos));
+  });
+
   await t.test('close ends the application with 0', async () => {
     handle('close');  // the page may go before it can report
     assert.deepEqual(await exitOf(app), { code: 0, signal: null });
