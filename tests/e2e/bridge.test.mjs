@@ -249,6 +249,18 @@ test('bridge probe', async (t) => {
     await within(20000, 'the probe back', server.hello(hellos));
   });
 
+  await t.test('a body the page lets go of half read is cancelled once it is collected', async () => {
+    const first = await call('plugin:window|title');  // the probe is back and answering
+    assert.equal(first.ok, true);
+    const read = await server.act({ op: 'dropHalfRead', url: `${other.url}/drip` });
+    assert.deepEqual(read, { ok: true, value: 1000 });
+    const drip = other.drips.at(-1);
+    assert.equal(drip.closed, false, 'the transfer is open while the body may still be read');
+    // Collection cannot be asked for; garbage brings it, within a few dozen rounds as a rule.
+    for (let round = 0; round < 150 && !drip.closed; round++) await server.act({ op: 'churn', rounds: 5 });
+    assert.equal(drip.closed, true, 'the server saw its connection closed');
+  });
+
   await t.test('close ends the application with 0', async () => {
     handle('close');  // the page may go before it can report
     assert.deepEqual(await exitOf(app), { code: 0, signal: null });

@@ -24,6 +24,7 @@
   const NativeResponse = Response;
   const NativeReadableStream = ReadableStream;
   const NativeTextEncoder = TextEncoder;
+  const NativeFinalizationRegistry = FinalizationRegistry;
   const NativePromise = Promise;
   const fromCharCode = String.fromCharCode;
   const btoa = window.btoa;
@@ -53,6 +54,10 @@
   const signalAborted = getter(AbortSignal.prototype, 'aborted');
   const addEventListener = EventTarget.prototype.addEventListener;
   const removeEventListener = EventTarget.prototype.removeEventListener;
+  const registryRegister = FinalizationRegistry.prototype.register;
+  const registryUnregister = FinalizationRegistry.prototype.unregister;
+  const NativeWeakRef = WeakRef;
+  const weakRefDeref = WeakRef.prototype.deref;
   const internalInvoke = window.__SHELL_INTERNALS__.invoke;
 
   function invoke(command, args) {
@@ -157,11 +162,36 @@
     return response;
   }
 
+  // A body the page lets go of before its end is cancelled once its stream is collected, so that
+  // the shell does not hold the transfer and its connection for the rest of the run.
+  const unfinishedBodies = new NativeFinalizationRegistry(function (rid) {
+    quietly(invoke('fetch_cancel_body', { __proto__: null, rid: rid }));
+  });
+
   function bodyStream(rid, signal) {
     let finished = false;
-    let onAbort = null;
+    let reading = false;
+    // The source, held weakly here: a read the shell has not answered yet (a server that went
+    // quiet) must not keep alive a stream the page has let go of. The stream holds its source,
+    // and the source its controller, until the end.
+    let sourceRef = null;
+    const token = { __proto__: null };
+    const controllerNow = function () {
+      const source = sourceRef ? apply(weakRefDeref, sourceRef, []) : undefined;
+      return source ? source.controller : undefined;
+    };
+    const onAbort = function () {
+      if (finished) return;
+      try {
+        apply(controllerError, controllerNow(), [CANCELLED]);
+      } catch (_) {
+        // already closed
+      }
+      drop();
+    };
     const release = function () {
-      if (signal && onAbort) apply(removeEventListener, signal, ['abort', onAbort]);
+      apply(registryUnregister, unfinishedBodies, [token]);
+      if (signal) apply(removeEventListener, signal, ['abort', onAbort]);
     };
     const drop = function () {
       if (finished) return;
@@ -169,50 +199,62 @@
       release();
       quietly(invoke('fetch_cancel_body', { __proto__: null, rid: rid }));
     };
-    return new NativeReadableStream({
+    const read = async function () {
+      reading = true;
+      let chunk;
+      try {
+        chunk = await invoke('fetch_read_body', { __proto__: null, rid: rid });
+      } catch (failure) {
+        reading = false;
+        if (finished) return;
+        const controller = controllerNow();
+        if (controller) apply(controllerError, controller, [failure]);
+        drop();
+        return;
+      }
+      reading = false;
+      if (finished) return;
+      const controller = controllerNow();
+      if (!controller) {
+        drop();  // the stream went while the chunk was on its way
+        return;
+      }
+      const bytes = isUint8Array(chunk) ? chunk : new NativeUint8Array(chunk);
+      const length = lengthOf(bytes);
+      if (length === 0 || bytes[length - 1] === 1) {
+        // The end: the shell has closed the body's id.
+        finished = true;
+        release();
+        apply(controllerClose, controller, []);
+        return;
+      }
+      apply(controllerEnqueue, controller, [
+        new NativeUint8Array(apply(typedArrayBuffer, bytes, []), apply(typedArrayByteOffset, bytes, []), length - 1),
+      ]);
+    };
+    const source = {
       __proto__: null,
+      controller: null,
       start(controller) {
+        this.controller = controller;
+        sourceRef = new NativeWeakRef(this);
         if (!signal) return;
-        onAbort = function () {
-          if (finished) return;
-          try {
-            apply(controllerError, controller, [CANCELLED]);
-          } catch (_) {
-            // already closed
-          }
-          drop();
-        };
         if (aborted(signal)) onAbort();
         else apply(addEventListener, signal, ['abort', onAbort, ONCE]);
       },
-      async pull(controller) {
-        let chunk;
-        try {
-          chunk = await invoke('fetch_read_body', { __proto__: null, rid: rid });
-        } catch (failure) {
-          if (finished) return;
-          apply(controllerError, controller, [failure]);
-          drop();
-          return;
-        }
-        if (finished) return;
-        const bytes = isUint8Array(chunk) ? chunk : new NativeUint8Array(chunk);
-        const length = lengthOf(bytes);
-        if (length === 0 || bytes[length - 1] === 1) {
-          // The end: the shell has closed the body's id.
-          finished = true;
-          release();
-          apply(controllerClose, controller, []);
-          return;
-        }
-        apply(controllerEnqueue, controller, [
-          new NativeUint8Array(apply(typedArrayBuffer, bytes, []), apply(typedArrayByteOffset, bytes, []), length - 1),
-        ]);
+      // Asks for the next chunk and returns at once; the chunk is enqueued when it comes, and the
+      // stream asks again once it wants more.
+      pull() {
+        if (!reading && !finished) read();
       },
       cancel() {
         drop();
       },
-    });
+    };
+    // The source lives while the stream can still be read. (Not the stream object itself: an
+    // engine may let a stream's script object go, and make it anew, while a reader reads it.)
+    apply(registryRegister, unfinishedBodies, [source, rid, token]);
+    return new NativeReadableStream(source);
   }
 
   async function fetch(input, init) {
