@@ -22,7 +22,7 @@
 #include "base/base64.hpp"
 #include "context/app_context.hpp"
 #include "facilities/facility.hpp"
-#include "net/http_facility_options.hpp"
+#include "facilities/http/http_facility.hpp"
 #include "platform/opener.hpp"
 #include "platform/window.hpp"
 #include "platform/worker_pool.hpp"
@@ -168,9 +168,9 @@ int main() {
   int status = 0;
   {
     Host host(dir);
-    zeko::net::HttpFacilityOptions options;
+    zeko::facilities::HttpFacilityOptions options;
     options.env = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
-    auto facility = zeko::net::make_http_facility(std::move(options));
+    auto facility = zeko::facilities::make_http_facility(std::move(options));
     facility->setup(host);
     Driver driver(*facility);
     curl_global_init(CURL_GLOBAL_DEFAULT);

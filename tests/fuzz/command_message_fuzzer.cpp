@@ -22,11 +22,11 @@ using zeko::fuzz::field;
 constexpr std::string_view kKey = "fuzz-launch-key";
 
 // Echoes what it got: raw bytes as bytes, the named arguments as its value.
-class EchoFacility final : public Facility {
+class EchoFacility {
  public:
   explicit EchoFacility(std::string name) : name_(std::move(name)) {}
-  std::string_view name() const override { return name_; }
-  bool handle(Invocation& call) override {
+  std::string_view name() const { return name_; }
+  bool handle(Invocation& call) {
     if (call.raw_payload) call.reply.resolve_bytes(*call.raw_payload);
     else call.reply.resolve(call.args);
     return true;
@@ -42,10 +42,10 @@ struct Bench {
   EchoFacility http{"http"};
   EchoFacility opener{"opener"};
   bridge::Channel channel{std::string(kKey), authority,
-                          [this](std::string_view name) -> Facility* {
+                          [this](std::string_view name, Invocation& call) {
                             for (EchoFacility* f : {&window, &http, &opener})
-                              if (f->name() == name) return f;
-                            return nullptr;
+                              if (f->name() == name) return f->handle(call);
+                            return false;
                           },
                           [](Invocation& call) {
                             if (call.command != "greet") return false;

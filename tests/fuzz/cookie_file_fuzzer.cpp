@@ -5,8 +5,8 @@
 
 #include "cookie_compare.hpp"
 #include "fuzz_target.hpp"
-#include "net/cookie_file.hpp"
-#include "net/cookie_jar.hpp"
+#include "net/cookies/cookie_file.hpp"
+#include "net/cookies/cookie_jar.hpp"
 
 namespace {
 

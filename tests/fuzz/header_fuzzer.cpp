@@ -8,10 +8,10 @@
 #include <variant>
 
 #include "base/ascii.hpp"
+#include "facilities/http/fetch_command.hpp"
+#include "facilities/http/url_pattern_scope.hpp"
 #include "fuzz_target.hpp"
-#include "net/fetch_command.hpp"
 #include "net/http_syntax.hpp"
-#include "net/url_scope.hpp"
 
 namespace {
 
@@ -47,7 +47,7 @@ bool known_refusal(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const auto scope = std::make_shared<const net::UrlScope>(
+  static const auto scope = std::make_shared<const facilities::UrlPatternScope>(
       std::vector<CommandScope>{{{Json{{"url", "http://**"}}, Json{{"url", "https://**"}}}, {}}}, std::nullopt);
 
   const auto fields = fuzz::split_fields(fuzz::as_text(data, size));
@@ -63,9 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Json args = {{"clientConfig",
                       {{"method", field(fields, 0)}, {"url", field(fields, 1)}, {"headers", headers}, {"data", nullptr}}}};
   const PageInfo page{"main", "main", "http://zeko.localhost/"};
-  const net::FetchPlan plan = net::plan_fetch(args, page, scope);
+  const facilities::FetchPlan plan = facilities::plan_fetch(args, page, scope);
 
-  if (const auto* refusal = std::get_if<net::FetchRefusal>(&plan)) {
+  if (const auto* refusal = std::get_if<facilities::FetchRefusal>(&plan)) {
     ZEKO_FUZZ_CHECK(known_refusal(refusal->text));
     return 0;
   }

@@ -7,10 +7,10 @@
 
 #include "cookie_compare.hpp"
 #include "fuzz_target.hpp"
-#include "net/cookie.hpp"
-#include "net/cookie_date.hpp"
-#include "net/cookie_file.hpp"
-#include "net/cookie_jar.hpp"
+#include "net/cookies/cookie.hpp"
+#include "net/cookies/cookie_date.hpp"
+#include "net/cookies/cookie_file.hpp"
+#include "net/cookies/cookie_jar.hpp"
 #include "net/url.hpp"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "facilities/http/url_pattern_scope.hpp"
 #include "fuzz_target.hpp"
 #include "net/url.hpp"
 #include "net/url_pattern.hpp"
-#include "net/url_scope.hpp"
 
 namespace {
 
@@ -31,8 +31,8 @@ bool reference_glob(std::string_view pattern, std::string_view text) {
   return row[text.size()];
 }
 
-const net::UrlScope& fetch_scope() {
-  static const net::UrlScope scope(
+const facilities::UrlPatternScope& fetch_scope() {
+  static const facilities::UrlPatternScope scope(
       {CommandScope{{Json{{"url", "http://**"}}, Json{{"url", "https://**"}}}, {}}}, std::nullopt);
   return scope;
 }

@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "net/cookie.hpp"
+#include "net/cookies/cookie.hpp"
 #include "net/http_syntax.hpp"
 
 namespace zeko::fuzz {

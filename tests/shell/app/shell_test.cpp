@@ -11,6 +11,7 @@
 #include "app/startup.hpp"
 #include "assets/embedded_assets.hpp"
 #include "bridge/scripts.hpp"
+#include "facilities/opener/opener_facility.hpp"
 #include "fake_backend.hpp"
 #include "temp_dir.hpp"
 
@@ -174,7 +175,7 @@ TEST_F(Startup, EveryPageGetsTheOpenersLinkClickScriptLast) {
   script.app_data = home_.path();
   ASSERT_EQ(run_application_on(script).code, 0);
   ASSERT_EQ(script.webviews.size(), 1u);
-  EXPECT_EQ(script.webviews.front().scripts.back(), bridge::link_click_script());
+  EXPECT_EQ(script.webviews.front().scripts.back(), facilities::link_click_script());
 }
 
 TEST_F(Startup, AFailureAtStartIsReportedWithItsTextAndExitsWith101) {

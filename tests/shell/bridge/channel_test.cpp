@@ -12,11 +12,11 @@ constexpr std::string_view kKey = "0123456789abcdef0123456789abcdef0123456789abc
 const PageInfo kLocalPage{"main", "main", "http://zeko.localhost/"};
 
 // Records the calls it gets and answers as told.
-class FakeFacility final : public Facility {
+class FakeFacility {
  public:
   explicit FakeFacility(std::string name) : name_(std::move(name)) {}
-  std::string_view name() const override { return name_; }
-  bool handle(Invocation& call) override {
+  std::string_view name() const { return name_; }
+  bool handle(Invocation& call) {
     calls.push_back(call);
     return answer ? answer(call) : (call.reply.resolve("done"), true);
   }
@@ -33,11 +33,11 @@ class ChannelTest : public ::testing::Test {
   ChannelTest()
       : authority_(acl::resolve_main_capability(), "http://zeko.localhost"),
         channel_(std::string(kKey), authority_,
-                 [this](std::string_view name) -> Facility* {
+                 [this](std::string_view name, Invocation& call) {
                    for (auto* f : {&window_, &http_, &opener_}) {
-                     if (f->name() == name) return f;
+                     if (f->name() == name) return f->handle(call);
                    }
-                   return nullptr;
+                   return false;
                  },
                  [this](Invocation& call) {
                    app_calls_.push_back(call);

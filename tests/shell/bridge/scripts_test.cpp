@@ -14,12 +14,7 @@ TEST(BridgeCoreScript, SplicesTheConfigurationAsEscapedJson) {
 }
 
 TEST(InjectedScripts, AreCompiledIn) {
-  for (const auto& [name, text] : {std::pair{"global", global_api_script()}, {"opener", opener_module_script()},
-                                   {"drag", drag_region_script()}, {"link", link_click_script()}}) {
-    SCOPED_TRACE(name);
-    EXPECT_GT(text.size(), 200u);
-  }
-  EXPECT_NE(global_api_script().find("__SHELL__"), std::string::npos);
+  EXPECT_GT(drag_region_script().size(), 200u);
   EXPECT_NE(drag_region_script().find("data-shell-drag-region"), std::string::npos);
 }
 

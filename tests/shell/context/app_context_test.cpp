@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
-#include "bridge/scripts.hpp"
 #include "context/app_context.hpp"
 
 namespace zeko::context {
@@ -86,9 +87,18 @@ TEST(AppContext, WebRootSecurityAndPackaging) {
                                                       "icons/128x128@2x.png", "icons/icon.icns", "icons/icon.ico"}));
 }
 
+std::string source_text(const std::string& path) {
+  std::ifstream in(std::string(ZEKO_LIB_SOURCE_DIR) + "/" + path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 TEST(AppContext, PageScriptsInTheirOrder) {
-  const std::vector<std::string> expected = {bridge::global_api_script(), bridge::http_module_script(),
-                                             bridge::opener_module_script()};
+  const std::vector<std::string> expected = {source_text("bridge/scripts/global_api.js"),
+                                             source_text("facilities/http/scripts/http_module.js"),
+                                             source_text("facilities/opener/scripts/opener_module.js")};
+  for (const auto& text : expected) ASSERT_GT(text.size(), 200u);
   EXPECT_EQ(context().page_scripts, expected);
 }
 

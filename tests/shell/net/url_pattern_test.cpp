@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "net/url_pattern.hpp"
-#include "net/url_scope.hpp"
 
 namespace zeko::net {
 namespace {
@@ -56,21 +55,6 @@ TEST(UrlPattern, SyntaxThisFormDoesNotTestCannotMatch) {
                               "https://a.test/*+", "https://[::1/"}) {
     EXPECT_FALSE(UrlPattern::parse(pattern)) << pattern;
   }
-}
-
-TEST(UrlScope, DenyWinsAndUnusableValuesMatchNothing) {
-  const CommandScope command{{Json{{"url", "https://**"}}, Json("https://plain-text/*"), Json{{"url", 7}},
-                              Json{{"url", "https://a.test/:id"}}},
-                             {Json{{"url", "https://blocked.test/*"}}}};
-  const CommandScope facility{{Json{{"url", "http://only.test/*"}}}, {}};
-  const UrlScope scope({command}, facility);
-  EXPECT_TRUE(scope.allows(url("https://any.test/")));
-  EXPECT_TRUE(scope.allows(url("http://only.test/x")));
-  EXPECT_FALSE(scope.allows(url("http://other.test/x")));
-  EXPECT_FALSE(scope.allows(url("https://blocked.test/x")));
-
-  const UrlScope empty({}, std::nullopt);
-  EXPECT_FALSE(empty.allows(url("https://any.test/")));
 }
 
 // A percent-encoded host is read as the host it names, so a scope or a cookie sees the host

@@ -3,7 +3,7 @@
 #include "app/core_facilities.hpp"
 #include "base/failure.hpp"
 #include "bridge/scripts.hpp"
-#include "facilities/window_facility.hpp"
+#include "facilities/window/window_facility.hpp"
 
 namespace zeko::app {
 namespace {
@@ -31,7 +31,11 @@ Shell::Shell(context::AppContext context, Builder builder, const platform::Backe
       scheme_(context_.assets, std::string(scheme::kPageOrigin)),
       launch_key_(builder.launch_key()),
       command_handler_(builder.command_handler()),
-      channel_(launch_key_, authority_, [this](std::string_view name) { return find_facility(name); },
+      channel_(launch_key_, authority_,
+               [this](std::string_view name, Invocation& call) {
+                 Facility* facility = find_facility(name);
+                 return facility != nullptr && facility->handle(call);
+               },
                [this](Invocation& call) { return command_handler_(call); }) {
   // A fixed webview runtime only exists on the platform whose webview ships one; none is named.
 

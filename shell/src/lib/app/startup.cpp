@@ -12,8 +12,8 @@
 #include "base/failure.hpp"
 #include "base/sized_thread.hpp"
 #include "base/thread_name.hpp"
-#include "facilities/http_facility.hpp"
-#include "facilities/opener_facility.hpp"
+#include "facilities/http/http_facility.hpp"
+#include "facilities/opener/opener_facility.hpp"
 
 namespace zeko::app {
 namespace {

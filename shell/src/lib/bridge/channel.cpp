@@ -45,11 +45,11 @@ std::string not_found(std::string_view command) { return "Command " + std::strin
 
 }  // namespace
 
-Channel::Channel(std::string launch_key, const acl::Authority& authority, FindFacility find_facility,
+Channel::Channel(std::string launch_key, const acl::Authority& authority, FacilityDispatch to_facility,
                  AppHandler app_handler)
     : launch_key_(std::move(launch_key)),
       authority_(authority),
-      find_facility_(std::move(find_facility)),
+      to_facility_(std::move(to_facility)),
       app_handler_(std::move(app_handler)) {}
 
 void Channel::on_message(std::string_view message_json, const PageInfo& page, ReplySink sink) const {
@@ -77,8 +77,7 @@ void Channel::on_message(std::string_view message_json, const PageInfo& page, Re
   call.reply = reply;
 
   if (decision.id.is_facility) {
-    Facility* facility = find_facility_ ? find_facility_(decision.id.facility) : nullptr;
-    if (facility == nullptr || !facility->handle(call)) reply.reject(not_found(decision.id.command));
+    if (!to_facility_ || !to_facility_(decision.id.facility, call)) reply.reject(not_found(decision.id.command));
     return;
   }
   if (!app_handler_ || !app_handler_(call)) reply.reject(not_found(decision.id.command));

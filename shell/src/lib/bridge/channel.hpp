@@ -14,17 +14,19 @@
 #include <string_view>
 
 #include "acl/permissions.hpp"
-#include "facilities/facility.hpp"
+#include "base/invocation.hpp"
 
 namespace zeko::bridge {
 
 class Channel {
  public:
-  using FindFacility = std::function<Facility*(std::string_view name)>;
+  // Runs a granted call on the named facility; false when there is no such facility or it has
+  // no such command.
+  using FacilityDispatch = std::function<bool(std::string_view facility, Invocation&)>;
   using AppHandler = std::function<bool(Invocation&)>;
   using ReplySink = std::function<void(std::string reply_json)>;  // may be called from any thread
 
-  Channel(std::string launch_key, const acl::Authority& authority, FindFacility find_facility,
+  Channel(std::string launch_key, const acl::Authority& authority, FacilityDispatch to_facility,
           AppHandler app_handler);
 
   // Main thread. Parses, checks the key, runs the access test and dispatches.
@@ -33,7 +35,7 @@ class Channel {
  private:
   std::string launch_key_;
   const acl::Authority& authority_;
-  FindFacility find_facility_;
+  FacilityDispatch to_facility_;
   AppHandler app_handler_;
 };
 

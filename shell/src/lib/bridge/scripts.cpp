@@ -25,9 +25,6 @@ std::string bridge_core_script(std::string_view launch_key, std::string_view win
          config.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace) + ");\n";
 }
 
-std::string global_api_script() { return std::string(script_text::global_api()); }
-std::string opener_module_script() { return std::string(script_text::opener_module()); }
 std::string drag_region_script() { return std::string(script_text::drag_region()); }
-std::string link_click_script() { return std::string(script_text::link_click()); }
 
 }  // namespace zeko::bridge

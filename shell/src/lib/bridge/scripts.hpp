@@ -1,7 +1,8 @@
 #pragma once
 // The scripts the shell injects into every document of the window, in this order:
 // bridge core, the context's page scripts (core global API, HTTP module, opener module),
-// the drag-region script, then the scripts of the registered facilities (link click).
+// the drag-region script, then the scripts of the registered facilities (link click). The bridge
+// makes the first and the drag-region script; the others come with the context and the facilities.
 
 #include <string>
 #include <string_view>
@@ -24,10 +25,6 @@ inline constexpr std::string_view kMessageHandlerName = "zeko";
 // The command channel. The key and labels are spliced in JSON-escaped.
 std::string bridge_core_script(std::string_view launch_key, std::string_view window_label,
                                std::string_view webview_label);
-std::string global_api_script();     // defines __SHELL__ (window, app, event, ...)
-std::string http_module_script();    // __SHELL_PLUGIN_HTTP__ and __SHELL__.http, only when __SHELL__ exists
-std::string opener_module_script();  // __SHELL__.opener, only when __SHELL__ exists
 std::string drag_region_script();
-std::string link_click_script();
 
 }  // namespace zeko::bridge

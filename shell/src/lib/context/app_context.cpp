@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "bridge/scripts.hpp"
+#include "context/page_script_data.hpp"
 #include "context/window_icon_data.hpp"
 
 namespace zeko::context {
@@ -94,7 +94,8 @@ AppContext build_app_context(assets::EmbeddedAssets assets) {
   ctx.package = make_package();
   ctx.permissions = acl::resolve_main_capability();
   ctx.assets = assets;
-  ctx.page_scripts = {bridge::global_api_script(), bridge::http_module_script(), bridge::opener_module_script()};
+  ctx.page_scripts = {std::string(embedded::global_api()), std::string(embedded::http_module()),
+                      std::string(embedded::opener_module())};
   ctx.default_window_icon = make_window_icon();
   return ctx;
 }

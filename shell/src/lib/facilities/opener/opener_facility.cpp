@@ -1,10 +1,10 @@
-#include "facilities/opener_facility.hpp"
+#include "facilities/opener/opener_facility.hpp"
 
 #include <exception>
 
-#include "bridge/scripts.hpp"
-#include "facilities/opener/url_scope.hpp"
+#include "facilities/opener/url_glob_scope.hpp"
 #include "platform/opener.hpp"
+#include "zeko_opener_script_text.hpp"
 
 namespace zeko::facilities {
 namespace {
@@ -30,7 +30,7 @@ class OpenerFacility final : public Facility {
 
   std::vector<std::string> page_scripts() const override {
     if (!open_links_on_click_) return {};
-    return {bridge::link_click_script()};
+    return {link_click_script()};
   }
 
  private:
@@ -46,7 +46,7 @@ class OpenerFacility final : public Facility {
       return;
     }
     const auto& text = url->get_ref<const std::string&>();
-    if (!url_in_scope(text, call)) {
+    if (!url_in_glob_scope(text, call)) {
       call.reply.reject("Not allowed to open url " + text);
       return;
     }
@@ -67,6 +67,8 @@ class OpenerFacility final : public Facility {
 };
 
 }  // namespace
+
+std::string link_click_script() { return std::string(opener_script_text::link_click()); }
 
 FacilityPtr make_opener_facility(bool open_links_on_click) {
   return std::make_unique<OpenerFacility>(open_links_on_click);

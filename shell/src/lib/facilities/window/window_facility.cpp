@@ -1,4 +1,4 @@
-#include "facilities/window_facility.hpp"
+#include "facilities/window/window_facility.hpp"
 
 #include <functional>
 #include <map>
