@@ -23,6 +23,7 @@ test('the window opens as configured, shows the page from its origin and closes 
   t.after(async () => { stop(app); await server.close(); });
 
   const id = await windowOf(app.pid);
+  assert.equal(fs.readFileSync(`/proc/${app.pid}/comm`, 'utf8'), 'zeko\n', 'the process keeps its name (ps, pgrep)');
   assert.match(await property(id, 'WM_NAME'), /"zeko"/);
   assert.equal(await motifDecorations(id), 0, 'no system frame or title bar');
   assert.match(await property(id, '_NET_WM_ICON'), /Icon \(32 x 32\)/);

@@ -6,7 +6,6 @@
 
 #include "app/shell.hpp"
 #include "app/startup.hpp"
-#include "base/thread_name.hpp"
 #include "context/app_context.hpp"
 #include "platform/gtk/gtk_backend.hpp"
 
@@ -21,7 +20,6 @@ zeko::context::AppContext probe_context(zeko::assets::EmbeddedAssets assets) {
 }  // namespace
 
 int main() {
-  zeko::base::set_current_thread_name("main");
   zeko::app::install_fail_fast_handlers();
   zeko::app::Shell shell(zeko::app::build_context_on_thread(zeko::assets::embedded_assets(), probe_context),
                          zeko::app::configure_builder(), zeko::platform::gtk::make_gtk_backend);

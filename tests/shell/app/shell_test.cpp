@@ -221,7 +221,7 @@ TEST_F(Startup, AFailureAtStartIsReportedWithItsTextAndExitsWith101) {
     c.arrange(script);
     const Outcome run = run_application_on(script);
     EXPECT_EQ(run.code, 101);
-    EXPECT_NE(run.err.find("zeko: failure on thread \""), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("zeko: failure on thread \"main\" at "), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("):\n" + c.text), std::string::npos) << run.err;
     EXPECT_EQ(std::count(script.log.begin(), script.log.end(), "loop"), c.loop_ran ? 1 : 0);
     EXPECT_EQ(std::count(script.log.begin(), script.log.end(), "window main"), 0);

@@ -3,7 +3,6 @@
 #include <sstream>
 
 #include "base/failure.hpp"
-#include "base/thread_name.hpp"
 
 namespace zeko::base {
 namespace {
@@ -16,7 +15,7 @@ TEST(FailureReport, NamesTheThreadAndThePlace) {
     write_failure_report(out, f.thread(), f.where(), f.what());
   }
   const std::string text = out.str();
-  EXPECT_NE(text.find("on thread \"" + current_thread_name() + "\""), std::string::npos) << text;
+  EXPECT_NE(text.find("on thread \"main\""), std::string::npos) << text;
   EXPECT_NE(text.find("failure_test.cpp:"), std::string::npos) << text;
   EXPECT_NE(text.find("\nit broke\n"), std::string::npos) << text;
 }
