@@ -1,11 +1,11 @@
-// The municipality table's format and key set, checked on the file the page serves.
+// The municipality table: its format and key set, checked on the file the page serves, and the
+// look-up of a NIN's municipality in it.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import path from 'node:path';
-import { SRC } from './harness.mjs';
+import { municipalityName, needsMunicipalityTable } from '../../../page/pure/municipality.mjs';
 
-const bytes = fs.readFileSync(path.join(SRC, 'baladiat.json'));
+const bytes = fs.readFileSync(new URL('../../../src/baladiat.json', import.meta.url));
 const text = bytes.toString('utf8');
 const table = JSON.parse(text);
 
@@ -75,4 +75,21 @@ test('telling rows', () => {
 test('every name but one is in Arabic script', () => {
   const latin = Object.entries(table).filter(([, v]) => !/[\u0600-\u06FF]/.test(v));
   assert.deepEqual(latin, [['1501', 'Zelfana']]);
+});
+
+test('the look-up: characters 6 to 9 of a NIN of 9 characters or more, own texts only', () => {
+  const cases = [
+    ['1415', '109851415001234567', 'عين الدفلى'],
+    ['9 characters are enough', '123451415', 'عين الدفلى'],
+    ['0001', '109850001001234567', 'أدرار'],
+    ['1458 finds nothing though 14583 exists', '109851458001234567', ''],
+    ['an absent code', '109850059001234567', ''],
+    ['0000', '109850000001234567', ''],
+    ['letters', '12345AB12', ''],
+  ];
+  for (const [what, nin, name] of cases) assert.equal(municipalityName(table, nin), name, what);
+  assert.deepEqual(['12345141', '123451415', ''].map(needsMunicipalityTable), [false, true, false]);
+  const odd = Object.assign(Object.create({ 1416: 'inherited' }), { 1415: 7, 1417: '' });
+  assert.deepEqual(['000001415', '000001416', '000001417'].map((nin) => municipalityName(odd, nin)), ['', '', '']);
+  for (const other of [null, 'text', 5]) assert.equal(municipalityName(other, '109851415001234567'), '', String(other));
 });

@@ -1,8 +1,8 @@
 // The reader-service client: status steps, the MRZ form, the read and the page-image capture.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, openPage, stepsOf, statusOf, readThroughUi, showRecord, resultOf, isShown } from './harness.mjs';
-import { startReaderService, buildRecord, readerLists } from '../fixtures/reader-service.mjs';
+import { launchBrowser, openPage, stepsOf, statusOf, readThroughUi, showRecord, resultOf, isShown } from '../../support/page/chromium_page.mjs';
+import { startReaderService, buildRecord, readerLists } from '../../support/fake_reader_service.mjs';
 
 let browser;
 let service;

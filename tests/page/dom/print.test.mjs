@@ -6,9 +6,10 @@ import fs from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
-import { launchBrowser, openPage, showRecord, resultOf, statusOf } from './harness.mjs';
-import { startReaderService, buildRecord } from '../fixtures/reader-service.mjs';
-import { recordPrints, jpegBase64, consoleTexts } from './harness-extra.mjs';
+import { launchBrowser, openPage, showRecord, resultOf, statusOf } from '../../support/page/chromium_page.mjs';
+import { startReaderService, buildRecord } from '../../support/fake_reader_service.mjs';
+import { recordPrints, jpegBase64 } from '../../support/page/print_sheet.mjs';
+import { consoleTexts } from '../../support/page/chromium_page.mjs';
 
 const run = promisify(execFile);
 

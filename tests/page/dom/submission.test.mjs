@@ -1,10 +1,12 @@
 // Submission of the record shown, with the page images last captured, to the records server.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, openPage, showRecord, statusOf, isShown, PAGE_ORIGIN } from './harness.mjs';
-import { startReaderService, buildRecord, readerLists } from '../fixtures/reader-service.mjs';
-import { startRecordsServer } from '../fixtures/records-server.mjs';
-import { DEFAULT_API_URL, historyEntry, historyOf } from './harness-extra.mjs';
+import { launchBrowser, openPage, showRecord, statusOf, isShown, PAGE_ORIGIN } from '../../support/page/chromium_page.mjs';
+import { startReaderService, buildRecord, readerLists } from '../../support/fake_reader_service.mjs';
+import { startRecordsServer } from '../../support/fake_records_server.mjs';
+import { DEFAULT_API_URL } from '../../support/page/outside_hosts.mjs';
+import { historyEntry } from '../../support/persons.mjs';
+import { historyOf } from '../../support/page/local_storage.mjs';
 
 let browser;
 let service;

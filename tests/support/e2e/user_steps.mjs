@@ -1,5 +1,5 @@
 // Steps of the user's road that several tests take on the way to what they test.
-import { until } from './desk.mjs';
+import { until } from './window_driver.mjs';
 
 // Types the access data into the form, presses read, and waits until the first paragraph
 // names the person (`latinName`); resolves with that paragraph.

@@ -1,8 +1,8 @@
 // The page frame: the document, script start, title bar, status line and dialogs.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, openPage, statusOf, isShown, readThroughUi, settle } from './harness.mjs';
-import { startReaderService, buildRecord } from '../fixtures/reader-service.mjs';
+import { launchBrowser, openPage, statusOf, isShown, readThroughUi, settle } from '../../support/page/chromium_page.mjs';
+import { startReaderService, buildRecord } from '../../support/fake_reader_service.mjs';
 
 let browser;
 let service;

@@ -4,10 +4,11 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs/promises';
 import path from 'node:path';
-import { launchBrowser, openPage, showRecord, statusOf, isShown, settle, ROOT } from './harness.mjs';
-import { startReaderService, buildRecord } from '../fixtures/reader-service.mjs';
-import { consolidatedList } from '../fixtures/sanctions/generate.mjs';
-import { SANCTIONS_LIST_URL, sanctionsRoute, consoleTexts } from './harness-extra.mjs';
+import { launchBrowser, openPage, showRecord, statusOf, isShown, settle, ROOT } from '../../support/page/chromium_page.mjs';
+import { startReaderService, buildRecord } from '../../support/fake_reader_service.mjs';
+import { consolidatedList } from '../../fixtures/sanctions/generate.mjs';
+import { SANCTIONS_LIST_URL, sanctionsRoute } from '../../support/page/outside_hosts.mjs';
+import { consoleTexts } from '../../support/page/chromium_page.mjs';
 
 const FIXTURES = path.join(ROOT, 'tests/fixtures/sanctions');
 const fixture = (name) => fs.readFile(path.join(FIXTURES, name), 'utf8');

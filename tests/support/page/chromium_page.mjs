@@ -1,12 +1,14 @@
-// Shared harness of the page tests: Debian's chromium driven by playwright-core, the page served
-// at http://zeko.localhost/ from src/, the icon style sheet from Debian's copy, every other outside
-// host refused, a recording stand-in for the shell's window object, and the browser's fake clock.
+// The page in headless Chromium: Debian's chromium driven by playwright-core, the page served at
+// http://zeko.localhost/ from src/, the icon style sheet from Debian's copy, every other outside
+// host refused, a recording stand-in for the shell's window object and the browser's fake clock;
+// and the steps and reads that tests of the page take.
 import fs from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { joinPage } from '../../../page/join.mjs';
 
-export const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+export const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
 export const SRC = path.join(ROOT, 'src');
 export const PAGE_ORIGIN = 'http://zeko.localhost';
 export const PAGE_URL = `${PAGE_ORIGIN}/`;
@@ -288,8 +290,18 @@ export async function resultOf(page) {
   });
 }
 
-export async function storageOf(page) {
-  return page.evaluate(() => Object.fromEntries(Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)])));
+// The register dialog's rows as the user sees them.
+export async function historyRows(page) {
+  return page.$$eval('#history-list .history-item', (rows) => rows.map((row) => ({
+    name: row.querySelector('.history-item-name').textContent,
+    details: row.querySelector('.history-item-details').textContent,
+    markup: row.querySelector('.history-item-info').children.length,
+  })));
+}
+
+// Messages the page wrote to its console at the given level.
+export function consoleTexts(consoleMessages, type = 'error') {
+  return consoleMessages.filter((m) => m.type === type).map((m) => m.text);
 }
 
 export async function isShown(page, selector) {
@@ -339,4 +351,12 @@ export async function holdableFile(name) {
       return { arrived, release };
     },
   };
+}
+
+// For benchmarks only: a `files` override that serves the page's script joined with the named
+// functions of its load handler handed out as window.__zeko, so that they can be timed one by one.
+// The product's script has no hook.
+export function scriptExposing(names) {
+  const script = joinPage({ expose: names });
+  return { 'main.js': (route) => route.fulfill({ status: 200, contentType: 'text/javascript', body: script }) };
 }

@@ -5,8 +5,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { promisify } from 'node:util';
 
-import { start, stop, exitOf } from '../lib/app.mjs';
-import { geometry, until, windowOf, x, sleep } from '../lib/x11.mjs';
+import { start, stop, exitOf } from './executables.mjs';
+import { geometry, until, windowOf, x, sleep } from './x11.mjs';
 
 const run = promisify(execFile);
 

@@ -3,7 +3,7 @@
 // headless Chromium at the window's size, with the same outside hosts unreachable, walked
 // through the same states, and measured there. Controls are large; the two engines place them
 // within a few pixels of each other, and every click aims at a control's centre.
-import { launchBrowser, openPage, readThroughUi } from '../../page/harness.mjs';
+import { launchBrowser, openPage, readThroughUi } from '../page/chromium_page.mjs';
 
 const ELEMENT_IDS = {
   desk: ['titlebar-minimize', 'titlebar-maximize', 'titlebar-close', 'mrz-doc-num', 'mrz-dob', 'mrz-doe',

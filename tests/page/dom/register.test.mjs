@@ -2,11 +2,11 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
-import { launchBrowser, openPage, showRecord, resultOf, statusOf, isShown, settle, holdableFile } from './harness.mjs';
-import { startReaderService, buildRecord } from '../fixtures/reader-service.mjs';
-import {
-  personRecord, historyEntry, historyOf, extrasOf, historyRows, realSizeImages, consoleTexts, fillStorage, storeFailure,
-} from './harness-extra.mjs';
+import { launchBrowser, openPage, showRecord, resultOf, statusOf, isShown, settle, holdableFile } from '../../support/page/chromium_page.mjs';
+import { startReaderService, buildRecord } from '../../support/fake_reader_service.mjs';
+import { personRecord, historyEntry, realSizeImages } from '../../support/persons.mjs';
+import { historyOf, extrasOf, fillStorage, storeFailure } from '../../support/page/local_storage.mjs';
+import { historyRows, consoleTexts } from '../../support/page/chromium_page.mjs';
 
 const SEP = ' \u00a0|\u00a0 ';
 const keyOf = (i) => `1098514150${String(i).padStart(8, '0')}_${100_000_000 + i}`;

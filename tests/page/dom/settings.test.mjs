@@ -1,9 +1,10 @@
 // The settings dialog: defaults, saving as typed, the old-template reset.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, openPage, reloadPage, storageOf, statusOf, isShown, showRecord, resultOf } from './harness.mjs';
-import { startReaderService, buildRecord } from '../fixtures/reader-service.mjs';
-import { fillStorage, storeFailure } from './harness-extra.mjs';
+import { launchBrowser, openPage, reloadPage, statusOf, isShown, showRecord, resultOf } from '../../support/page/chromium_page.mjs';
+import { storageOf } from '../../support/page/local_storage.mjs';
+import { startReaderService, buildRecord } from '../../support/fake_reader_service.mjs';
+import { fillStorage, storeFailure } from '../../support/page/local_storage.mjs';
 
 const DEFAULT_API_URL = 'http://notaire.local/api/readbio.php';
 const DEFAULTS = {

@@ -3,9 +3,10 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs/promises';
 import path from 'node:path';
-import { launchBrowser, openPage, showRecord, readThroughUi, readAgain, resultOf, holdableFile, SRC } from './harness.mjs';
-import { startReaderService, buildRecord } from '../fixtures/reader-service.mjs';
-import { personRecord, historyEntry, recordPrints } from './harness-extra.mjs';
+import { launchBrowser, openPage, showRecord, readThroughUi, readAgain, resultOf, holdableFile, SRC } from '../../support/page/chromium_page.mjs';
+import { startReaderService, buildRecord } from '../../support/fake_reader_service.mjs';
+import { personRecord, historyEntry } from '../../support/persons.mjs';
+import { recordPrints } from '../../support/page/print_sheet.mjs';
 
 const MISSING = '...........';
 const CARD_PLACE = 'الجزائر الوسطى';
