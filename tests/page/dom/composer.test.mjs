@@ -1,4 +1,6 @@
-// The composer: field accessors, derived values, the municipality look-up and the paragraphs.
+// The composer's view: what a composition writes into the result area, the municipality table
+// fetched from the page origin, stored templates and overlapping compositions. The rules of the
+// values themselves are tested without a browser (tests/page/pure).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs/promises';
@@ -60,21 +62,12 @@ const probe = async (record, template, options = {}) => (await compose(record, {
 // A text whose characters are the UTF-8 bytes of `text`.
 const asLatin1Bytes = (text) => String.fromCharCode(...Buffer.from(text, 'utf8'));
 
-test('field values: plain or { value }, and UTF-8 read again from single bytes', async () => {
+test('the MRZ line reads its field through the accessors', async () => {
   const cases = [
     ['plain text', 'P<DZA123', 'P<DZA123'],
     ['{ value }', { value: 'P<DZA123' }, 'P<DZA123'],
-    ['{ value: null } is empty', { value: null }, 'I — MRZ'],
-    ['{ value: 5 } is empty', { value: 5 }, 'I — MRZ'],
     ['a number is empty', 7, 'I — MRZ'],
     ['Arabic as UTF-8 bytes', asLatin1Bytes('بن علي'), 'بن علي'],
-    ['accented Latin as UTF-8 bytes', asLatin1Bytes('café'), 'café'],
-    ['a lone Latin-1 letter stays', 'é', 'é'],
-    ['an overlong form stays', '\u00C0\u00AF', '\u00C0\u00AF'],
-    ['a surrogate stays', '\u00ED\u00A0\u0080', '\u00ED\u00A0\u0080'],
-    ['above U+10FFFF stays', '\u00F4\u0090\u0080\u0080', '\u00F4\u0090\u0080\u0080'],
-    ['a byte-order mark is kept', asLatin1Bytes('\uFEFFX'), '\uFEFFX'],
-    ['text above U+00FF stays', 'Ã©日', 'Ã©日'],
   ];
   for (const [what, mrzString, shown] of cases) {
     const result = await compose(buildRecord({ basic: { mrzString } }));
@@ -82,19 +75,10 @@ test('field values: plain or { value }, and UTF-8 read again from single bytes',
   }
 });
 
-test('names: sources in order, the Arabic part, the Latin name and the subtitle', async () => {
+test('names: the subtitle and the name placeholders, markup as text', async () => {
   const names = '[اللقب]|[الاسم]|[اللاتينية]';
   const cases = [
     ['additional first', { additional: { nameOfHolder: 'A<<ألف', otherNames: 'B<<باء' } }, 'ألف|باء|BENALI AHMED', 'ألف باء'],
-    ['empty Arabic part gives the Latin part', { additional: { nameOfHolder: 'BENALI<<', otherNames: 'AHMED<< ' } }, 'BENALI|AHMED|BENALI AHMED', 'BENALI AHMED'],
-    ['"]" removed after "<<"', { additional: { nameOfHolder: 'X<<بن]علي]<<Y', otherNames: '' } }, 'بنعلي|أحمد|BENALI AHMED', 'بنعلي أحمد'],
-    ['Arabic without "<<", trimmed', { additional: { nameOfHolder: '  بن علي  ', otherNames: '' } }, 'بن علي|أحمد|BENALI AHMED', 'بن علي أحمد'],
-    ['Latin without "<<", trimmed', { additional: { nameOfHolder: ' BENALI ', otherNames: '' } }, 'BENALI|أحمد|BENALI AHMED', 'BENALI أحمد'],
-    ['basic when additional is empty', { additional: { nameOfHolder: '', otherNames: '' }, basic: { surname: 'Y<<يوسف', name: 'Z<<زينب' } }, 'يوسف|زينب|Y Z', 'يوسف زينب'],
-    ['personal only when both are empty',
-      { additional: { nameOfHolder: '', otherNames: '' }, basic: { surname: '', name: '' }, personal: { nameOfHolder: 'K<<كريم', otherNames: 'L<<ليلى' } },
-      'كريم|ليلى|', 'كريم ليلى'],
-    ['Arabic-only basic surname stands in the Latin name', { basic: { surname: 'بن علي', name: 'AHMED<<أحمد' } }, 'بن علي|أحمد|بن علي AHMED', 'بن علي أحمد'],
     ['blank Arabic names: the subtitle is the Latin name', { additional: { nameOfHolder: ' ', otherNames: ' ' } }, '||BENALI AHMED', 'BENALI AHMED'],
     ['markup stays text', { additional: { nameOfHolder: '<b>x</b>', otherNames: '' } }, '<b>x</b>|أحمد|BENALI AHMED', '<b>x</b> أحمد'],
   ];
@@ -104,29 +88,12 @@ test('names: sources in order, the Arabic part, the Latin name and the subtitle'
   }
 });
 
-test('age and its badge (current year 2025)', async () => {
-  const warning = 'badge badge-warning';
-  const success = 'badge badge-success';
+test('the age badge counts from the page clock\'s year (2025)', async () => {
   const cases = [
-    ['01/01/2006', '19 سنة', success],
-    ['31/12/2007', '18 سنة (قاصر)', warning],
-    ['01/01/1966', '59 سنة', success],
-    ['01/01/1965', '60 سنة (طلب شهادة طبية)', warning],
-    ['', '0 سنة (قاصر)', warning],
-    ['15/08', '0 سنة (قاصر)', warning],
-    ['15/08/1985/1', '0 سنة (قاصر)', warning],
-    ['aa/bb/cc', '0 سنة (قاصر)', warning],
-    // A two-digit year goes to the 2000s unless that is after the current year.
-    ['15/08/85', '40 سنة', success],
-    ['05/06/0085', '40 سنة', success],
-    ['01/01/26', '99 سنة (طلب شهادة طبية)', warning],
-    ['01/01/25', '0 سنة (قاصر)', warning],
-    ['01/01/07', '18 سنة (قاصر)', warning],
-    ['01/01/7', '18 سنة (قاصر)', warning],
-    ['15/08/100', '-75 سنة (قاصر)', warning],
-    ['15.08-1985', '40 سنة', success],
-    ['15/08/ +1985x', '40 سنة', success],
-    ['1985//', '40 سنة', success],
+    ['01/01/2006', '19 سنة', 'badge badge-success'],
+    ['31/12/2007', '18 سنة (قاصر)', 'badge badge-warning'],
+    ['15/08/85', '40 سنة', 'badge badge-success'],
+    ['01/01/26', '99 سنة (طلب شهادة طبية)', 'badge badge-warning'],
   ];
   for (const [dob, text, className] of cases) {
     const result = await compose(buildRecord({ basic: { dateOfBirth: dob } }));
@@ -134,44 +101,18 @@ test('age and its badge (current year 2025)', async () => {
   }
 });
 
-test('gender words', async () => {
-  const female = 'السيدة|بنت|المولودة';
-  const male = 'السيد|بن|المولود';
-  const cases = [
-    [{ sex: 'F' }, female],
-    [{ sex: ' f ' }, female],
-    [{ sex: 'Female' }, female],
-    [{ sex: 'M' }, male],
-    [{ sex: 'أنثى' }, male],
-    [{ sex: '', gender: 'F' }, female],
-    [{ sex: '', gender: '' }, male],
-    [{ sex: 'M', gender: 'F' }, male],
-  ];
-  for (const [basic, words] of cases) {
-    assert.equal(await probe(buildRecord({ basic }), '[تشريف]|[بن]|[المولود]'), words, JSON.stringify(basic));
-  }
-});
-
-test('NIN: the municipality look-up, the certificate number and the card place', async () => {
+test('the municipality look-up: fetched for a NIN of 9 characters or more, else the card place', async () => {
   const probeNin = '[مكان]|[شهادة]|[الوطني]';
   const withNin = (nin, additional = {}) => buildRecord({ additional: { personalNumber: nin, ...additional }, basic: { personalNumber: '' } });
   const cases = [
     ['8 characters: no look-up', withNin('12345141'), `${CARD_PLACE}|شهادة ميلاد رقم ${MISSING}|رقم تعريفه الوطني 12345141`, 0],
     ['9 characters', withNin('123451415'), `عين الدفلى|شهادة ميلاد رقم ${MISSING}|رقم تعريفه الوطني 123451415`, 1],
     ['18 characters', withNin('109851415001234567'), 'عين الدفلى|شهادة ميلاد رقم 00123|رقم تعريفه الوطني 109851415001234567', 1],
-    ['17 characters', withNin('10985141500123456'), `عين الدفلى|شهادة ميلاد رقم ${MISSING}|رقم تعريفه الوطني 10985141500123456`, 1],
-    ['19 characters', withNin('1098514150012345678'), `عين الدفلى|شهادة ميلاد رقم ${MISSING}|رقم تعريفه الوطني 1098514150012345678`, 1],
-    ['1458 finds nothing though 14583 exists', withNin('109851458001234567'), `${CARD_PLACE}|شهادة ميلاد رقم 00123|رقم تعريفه الوطني 109851458001234567`, 1],
     ['an absent code', withNin('109850059001234567'), `${CARD_PLACE}|شهادة ميلاد رقم 00123|رقم تعريفه الوطني 109850059001234567`, 1],
-    ['0000', withNin('109850000001234567'), `${CARD_PLACE}|شهادة ميلاد رقم 00123|رقم تعريفه الوطني 109850000001234567`, 1],
-    ['letters', withNin('12345AB12'), `${CARD_PLACE}|شهادة ميلاد رقم ${MISSING}|رقم تعريفه الوطني 12345AB12`, 1],
     ['the basic NIN when the additional one is empty',
       buildRecord({ additional: { personalNumber: '' }, basic: { personalNumber: '109850001001234567' } }),
       'أدرار|شهادة ميلاد رقم 00123|رقم تعريفه الوطني 109850001001234567', 1],
     ['no NIN', withNin(''), `${CARD_PLACE}|شهادة ميلاد رقم ${MISSING}|رقم تعريفه الوطني ${MISSING}`, 0],
-    ['card place without "<<"', withNin('1', { placeOfBirth: ' وهران ' }), `وهران|شهادة ميلاد رقم ${MISSING}|رقم تعريفه الوطني 1`, 0],
-    ['blank card place without "<<"', withNin('1', { placeOfBirth: ' \u00a0 ' }), `${MISSING}|شهادة ميلاد رقم ${MISSING}|رقم تعريفه الوطني 1`, 0],
-    ['card place with a blank Arabic part', withNin('1', { placeOfBirth: 'ORAN<< ' }), `ORAN|شهادة ميلاد رقم ${MISSING}|رقم تعريفه الوطني 1`, 0],
     ['no card place', withNin('1', { placeOfBirth: undefined }), `${MISSING}|شهادة ميلاد رقم ${MISSING}|رقم تعريفه الوطني 1`, 0],
   ];
   for (const [what, record, paragraph, requests] of cases) {
@@ -201,57 +142,8 @@ test('the municipality table unavailable: compositions complete with the card pl
   }
 });
 
-test('document name, nationality, issue data and the hand-entered details', async () => {
-  const slots = ['identity', 'nationality', 'issue', 'father', 'mother', 'place', 'address', 'job'];
-  const template = '[الهوية]|[جنسية]|[الاصدار]|[الاب]|[الام]|[مكان]|[العنوان]|[مهنة]';
-  const none = { dateOfIssue: '', issuingAuthority: '' };
-  const key = '109851415001234567_123456789';
-  const cases = [
-    ['document type empty', { basic: { documentType: '' }, document: { documentType: '' } }, null, { identity: 'بموجب بطاقة التعريف الوطنية رقم 123456789' }],
-    ['"P" is the passport', { basic: { documentType: 'P' } }, null, { identity: 'بموجب جواز السفر رقم 123456789' }],
-    ['document section when basic is empty', { basic: { documentType: '' }, document: { documentType: 'P<' } }, null, { identity: 'بموجب جواز السفر رقم 123456789' }],
-    ['"D" is the driving licence, "P" too', { basic: { documentType: 'PD' } }, null, { identity: 'بموجب رخصة السياقة رقم 123456789' }],
-    ['lower case not recognised', { basic: { documentType: 'pd' } }, null, { identity: 'بموجب بطاقة التعريف الوطنية رقم 123456789' }],
-    ['no document number', { basic: { documentNumber: undefined } }, null, { identity: 'بموجب بطاقة التعريف الوطنية رقم ' }],
-    ['nationality DZA', {}, null, { nationality: 'الجزائرية' }],
-    ['nationality empty', { basic: { nationality: '' } }, null, { nationality: 'الجزائرية' }],
-    ['another code stands', { basic: { nationality: 'TUN' } }, null, { nationality: 'TUN' }],
-    ['hand-entered nationality wins', { basic: { nationality: 'TUN' } }, { nationality: 'مغربية' }, { nationality: 'مغربية' }],
-    ['issue data from additional document', {}, null, { issue: 'الصادرة عن دائرة سيدي امحمد بتاريخ 01/02/2020' }],
-    ['blank part after "<<" gives the first part', { additionalDocument: { issuingAuthority: 'DAIRA_DE_BAB_EL_OUED<<  ' } }, null,
-      { issue: 'الصادرة عن DAIRA DE BAB EL OUED بتاريخ 01/02/2020' }],
-    ['without "<<" underscores and blanks stay', { additionalDocument: { issuingAuthority: ' DAIRA_X ' } }, null, { issue: 'الصادرة عن  DAIRA_X  بتاريخ 01/02/2020' }],
-    ['each field from its own section',
-      { additionalDocument: none, document: { dateOfIssue: '03/03/2021' }, basic: { dateOfIssue: '04/04/2022', issuingAuthority: 'WILAYA<<ولاية' } },
-      null, { issue: 'الصادرة عن ولاية بتاريخ 03/03/2021' }],
-    ['no issue data', { additionalDocument: none, basic: none }, null, { issue: `الصادرة عن ${MISSING} بتاريخ ${MISSING}` }],
-    ['no details: missing values, the table place, the card address', {}, null,
-      { father: MISSING, mother: MISSING, place: 'عين الدفلى', address: 'المقيم بـ حي 100 مسكن، الجزائر', job: `مهنته: ${MISSING}` }],
-    ['no address anywhere', { additional: { address_ar: '' } }, null, { address: `المقيم بـ ${MISSING}` }],
-    ['hand-entered details win', {}, { father: 'محمد', mother: 'فاطمة', birthplace: 'البليدة', address: 'وهران', job: 'تاجر', nationality: '' },
-      { nationality: 'الجزائرية', father: 'محمد', mother: 'فاطمة', place: 'البليدة', address: 'المقيم بـ وهران', job: 'مهنته: تاجر' }],
-  ];
-  for (const [what, fields, details, expected] of cases) {
-    const values = (await probe(buildRecord(fields), template, { extras: details ? { [key]: details } : null })).split('|');
-    const shown = Object.fromEntries(slots.map((slot, i) => [slot, values[i]]));
-    for (const [slot, value] of Object.entries(expected)) assert.equal(shown[slot], value, `${what}: ${slot}`);
-  }
-});
-
-test('placeholders: every occurrence, in table order, inserted literally', async () => {
-  const key = '109851415001234567_123456789';
-  const cases = [
-    ['twice', '[الاسم]-[الاسم]', null, 'أحمد-أحمد'],
-    ['none', 'نص بلا متغيرات $1', null, 'نص بلا متغيرات $1'],
-    ['variant forms stay', '[ مكان] [مكان ] [الأب]', null, '[ مكان] [مكان ] [الأب]'],
-    ['a later placeholder inside a father\'s name is filled', '[الاب]', { father: 'محمد [مكان]' }, 'محمد عين الدفلى'],
-    ['an earlier placeholder inside an address stays', '[العنوان]', { address: 'حي [الاب]' }, 'المقيم بـ حي [الاب]'],
-    ['dollar patterns inserted unchanged', '[الاب]|[مهنة]', { father: "$& $1 $$ $` $'", job: '$<name>' }, "$& $1 $$ $` $'|مهنته: $<name>"],
-  ];
-  for (const [what, template, details, expected] of cases) {
-    assert.equal(await probe(buildRecord(), template, { extras: details ? { [key]: details } : null }), expected, what);
-  }
-  // A stored empty template means the default.
+test('stored templates: read at every composition, an empty one means the default', async () => {
+  assert.equal(await probe(buildRecord(), '[الاسم]-[الاسم] $1'), 'أحمد-أحمد $1');
   assert.match(await probe(buildRecord(), ''), /^\*السيد بن علي أحمد بن /);
 });
 
@@ -267,26 +159,6 @@ test('the default paragraphs of a full record', async () => {
   assert.equal(result.civilStatus, 'أعزب');
   assert.equal(await page.isVisible('#empty-state'), false);
   assert.equal(await page.isVisible('#results-view'), true);
-});
-
-test('the date of birth in words', async () => {
-  const cases = [
-    ['01/01/2003', 'الأول من شهر جانفي سنة ألفين وثلاثة'],
-    ['31/12/2000', 'الحادي والثلاثون من شهر ديسمبر سنة ألفين'],
-    ['11.07-2009', 'الحادي عشر من شهر جويلية سنة ألفين وتسعة'],
-    ['20/02/2001', 'العشرون من شهر فيفري سنة ألفين وواحد'],
-    ['00/13/1990', '0 من شهر 13 سنة 1990'],
-    ['32/0/2010', '32 من شهر 0 سنة 2010'],
-    ['05/06/0085', 'الخامس من شهر جوان سنة 85'],
-    ['15/08/85', 'الخامس عشر من شهر أوت سنة 85'],
-    ['15/08', '15/08'],
-    ['1/2/3/4', '1/2/3/4'],
-    ['XX/08/1995', 'XX من شهر أوت سنة 1995'],
-  ];
-  for (const [dob, words] of cases) {
-    assert.equal(await probe(buildRecord({ basic: { dateOfBirth: dob } }), '[تاريخ]'), `بتاريخ ${words} (${dob})`, dob);
-  }
-  assert.equal(await probe(buildRecord({ basic: { dateOfBirth: undefined } }), '[تاريخ]'), 'بتاريخ  ()');
 });
 
 test('photograph, signature, MRZ line and civil status', async () => {
