@@ -15,6 +15,7 @@
 
 #include <httplib.h>
 
+#include "base/worker_pool.hpp"
 #include "context/app_context.hpp"
 #include "facilities/facility.hpp"
 #include "facilities/http/http_facility.hpp"
@@ -22,7 +23,6 @@
 #include "net/transport/client_request.hpp"
 #include "platform/opener.hpp"
 #include "platform/window.hpp"
-#include "platform/worker_pool.hpp"
 #include "standalone_facility_host.hpp"
 #include "temp_dir.hpp"
 

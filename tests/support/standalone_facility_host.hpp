@@ -9,26 +9,26 @@
 #include <string_view>
 #include <utility>
 
+#include "base/worker_pool.hpp"
 #include "context/app_context.hpp"
 #include "facilities/facility.hpp"
 #include "platform/opener.hpp"
 #include "platform/proxy_resolver.hpp"
 #include "platform/window.hpp"
-#include "platform/worker_pool.hpp"
 
 namespace zeko::test {
 
 class StandaloneFacilityHost : public FacilityHost {
  public:
   StandaloneFacilityHost(std::filesystem::path app_data, std::string identifier,
-                         unsigned worker_threads = platform::WorkerPool::default_thread_count())
+                         unsigned worker_threads = base::WorkerPool::default_thread_count())
       : app_data_(std::move(app_data)), pool_(worker_threads) {
     context_.config.identity.product_name = "ZEKO";
     context_.config.identity.identifier = std::move(identifier);
   }
   const context::AppContext& context() const override { return context_; }
   std::filesystem::path local_app_data_dir() const override { return app_data_; }
-  platform::WorkerPool& workers() override { return pool_; }
+  base::WorkerPool& workers() override { return pool_; }
   platform::WindowRegistry& windows() override { return windows_; }
   platform::Opener& opener() override { return opener_; }
   std::shared_ptr<const platform::ProxyResolver> proxy_resolver() override { return proxy_resolver_; }
@@ -48,7 +48,7 @@ class StandaloneFacilityHost : public FacilityHost {
   NoWindows windows_;
   NoOpener opener_;
   std::shared_ptr<const NoProxy> proxy_resolver_ = std::make_shared<NoProxy>();
-  platform::WorkerPool pool_;
+  base::WorkerPool pool_;
 };
 
 }  // namespace zeko::test

@@ -42,7 +42,7 @@ Shell::Shell(context::AppContext context, Builder builder, const platform::Backe
   try {
     backend_ = make_backend(platform::BackendOptions{
         [this](const scheme::SchemeRequest& request) { return scheme_.serve(request); }, page_host(),
-        [this]() -> platform::WorkerPool& { return workers(); }, builder.user_file_mask()});
+        [this]() -> base::WorkerPool& { return workers(); }, builder.user_file_mask()});
     if (!backend_) throw std::runtime_error("no backend was made");
   } catch (const std::exception& e) {
     throw Failure(std::string(kCannotRun) + "the event loop cannot be created: " + e.what());
@@ -100,8 +100,8 @@ Facility* Shell::find_facility(std::string_view name) const {
 
 std::filesystem::path Shell::local_app_data_dir() const { return backend_->local_app_data_dir(); }
 
-platform::WorkerPool& Shell::workers() {
-  std::call_once(workers_once_, [this] { workers_ = std::make_unique<platform::WorkerPool>(); });
+base::WorkerPool& Shell::workers() {
+  std::call_once(workers_once_, [this] { workers_ = std::make_unique<base::WorkerPool>(); });
   return *workers_;
 }
 

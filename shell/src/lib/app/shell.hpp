@@ -9,11 +9,11 @@
 
 #include "acl/permissions.hpp"
 #include "app/builder.hpp"
+#include "base/worker_pool.hpp"
 #include "bridge/channel.hpp"
 #include "context/app_context.hpp"
 #include "facilities/facility.hpp"
 #include "platform/platform_backend.hpp"
-#include "platform/worker_pool.hpp"
 #include "scheme/embedded_scheme.hpp"
 
 namespace zeko::app {
@@ -37,7 +37,7 @@ class Shell final : public FacilityHost {
   // FacilityHost
   const context::AppContext& context() const override { return context_; }
   std::filesystem::path local_app_data_dir() const override;
-  platform::WorkerPool& workers() override;
+  base::WorkerPool& workers() override;
   platform::WindowRegistry& windows() override;
   platform::Opener& opener() override;
   std::shared_ptr<const platform::ProxyResolver> proxy_resolver() override;
@@ -62,7 +62,7 @@ class Shell final : public FacilityHost {
   std::unique_ptr<platform::PlatformBackend> backend_;
   // Created the first time something needs it; declared last so that it is joined first.
   std::once_flag workers_once_;
-  std::unique_ptr<platform::WorkerPool> workers_;
+  std::unique_ptr<base::WorkerPool> workers_;
 };
 
 }  // namespace zeko::app

@@ -10,7 +10,8 @@
 #include "base/invocation.hpp"
 
 namespace zeko::context { struct AppContext; }
-namespace zeko::platform { class WorkerPool; class WindowRegistry; class Opener; class ProxyResolver; }
+namespace zeko::base { class WorkerPool; }
+namespace zeko::platform { class WindowRegistry; class Opener; class ProxyResolver; }
 
 namespace zeko {
 
@@ -21,7 +22,7 @@ class FacilityHost {
   virtual const context::AppContext& context() const = 0;
   // The user's local application-data folder; throws std::runtime_error when it cannot be found.
   virtual std::filesystem::path local_app_data_dir() const = 0;
-  virtual platform::WorkerPool& workers() = 0;
+  virtual base::WorkerPool& workers() = 0;
   virtual platform::WindowRegistry& windows() = 0;  // main thread only
   virtual platform::Opener& opener() = 0;
   virtual std::shared_ptr<const platform::ProxyResolver> proxy_resolver() = 0;

@@ -16,9 +16,10 @@
 #include "context/app_context.hpp"
 #include "scheme/embedded_scheme.hpp"
 
+namespace zeko::base { class WorkerPool; }
+
 namespace zeko::platform {
 
-class WorkerPool;
 class WindowRegistry;
 class Opener;
 class ProxyResolver;
@@ -40,7 +41,7 @@ struct BackendOptions {
   // Answers a request to the page origin; called on a worker thread, must be thread-safe.
   std::function<scheme::SchemeAnswer(const scheme::SchemeRequest&)> serve;
   std::string page_host;                  // the page origin's host, e.g. "zeko.localhost"
-  std::function<WorkerPool&()> workers;
+  std::function<base::WorkerPool&()> workers;
   // The file mask of programs started for the user; unset, they inherit the shell's own.
   std::optional<unsigned> user_file_mask;
 };

@@ -3,11 +3,11 @@
 #include <stdexcept>
 
 #include "acl/permissions.hpp"
+#include "base/worker_pool.hpp"
 #include "context/app_context.hpp"
 #include "facilities/opener/opener_facility.hpp"
 #include "platform/opener.hpp"
 #include "platform/window.hpp"
-#include "platform/worker_pool.hpp"
 
 namespace zeko::facilities {
 namespace {
@@ -31,7 +31,7 @@ class FakeHost final : public FacilityHost {
  public:
   const context::AppContext& context() const override { return context_; }
   std::filesystem::path local_app_data_dir() const override { throw std::runtime_error("not here"); }
-  platform::WorkerPool& workers() override { return workers_; }
+  base::WorkerPool& workers() override { return workers_; }
   platform::WindowRegistry& windows() override { return windows_; }
   platform::Opener& opener() override { return opener_; }
   std::shared_ptr<const platform::ProxyResolver> proxy_resolver() override { return nullptr; }
@@ -40,7 +40,7 @@ class FakeHost final : public FacilityHost {
 
  private:
   context::AppContext context_;
-  platform::WorkerPool workers_{1};
+  base::WorkerPool workers_{1};
   NoWindows windows_;
 };
 

@@ -3,10 +3,10 @@
 #include <map>
 #include <optional>
 
+#include "base/worker_pool.hpp"
 #include "context/app_context.hpp"
 #include "facilities/window/window_facility.hpp"
 #include "platform/window.hpp"
-#include "platform/worker_pool.hpp"
 
 namespace zeko::facilities {
 namespace {
@@ -50,7 +50,7 @@ class FakeHost final : public FacilityHost, public platform::WindowRegistry {
   std::map<std::string, FakeWindow, std::less<>> open;
   const context::AppContext& context() const override { return ctx_; }
   std::filesystem::path local_app_data_dir() const override { return "/nonexistent"; }
-  platform::WorkerPool& workers() override { throw std::logic_error("no workers here"); }
+  base::WorkerPool& workers() override { throw std::logic_error("no workers here"); }
   platform::WindowRegistry& windows() override { return *this; }
   platform::Opener& opener() override { throw std::logic_error("no opener here"); }
   std::shared_ptr<const platform::ProxyResolver> proxy_resolver() override { return nullptr; }

@@ -10,12 +10,14 @@
 #include <thread>
 
 #include "base/failure.hpp"
+#include "base/worker_pool.hpp"
 #include "platform/gtk/gio_origin_proxy.hpp"
 #include "platform/gtk/gtk_event_loop.hpp"
-#include "platform/worker_pool.hpp"
 
 namespace zeko::platform::gtk {
 namespace {
+
+using base::WorkerPool;
 
 TEST(EventLoop, EndsWithTheRequestedCode) {
   EventLoop loop;

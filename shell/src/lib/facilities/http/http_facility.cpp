@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "base/worker_pool.hpp"
 #include "context/app_context.hpp"
 #include "facilities/http/fetch_command.hpp"
 #include "facilities/http/resource_table.hpp"
@@ -16,7 +17,6 @@
 #include "net/transport/transfer_engine.hpp"
 #include "platform/private_folder.hpp"
 #include "platform/proxy_resolver.hpp"
-#include "platform/worker_pool.hpp"
 #include "zeko_net_public_roots.hpp"
 
 namespace zeko::facilities {
@@ -177,7 +177,7 @@ class HttpFacility final : public Facility {
 
     engine_ = std::make_unique<TransferEngine>();
     link_ = std::make_shared<EngineLink>(engine_.get());
-    platform::WorkerPool* pool = &host.workers();
+    base::WorkerPool* pool = &host.workers();
     auto services = std::make_shared<ClientServices>();
     services->settings.user_agent = default_user_agent();
     services->settings.trust_pem =
@@ -222,7 +222,7 @@ class HttpFacility final : public Facility {
   std::unique_ptr<TransferEngine> engine_;
   std::shared_ptr<EngineLink> link_;
   std::shared_ptr<HttpState> state_;
-  platform::WorkerPool* pool_ = nullptr;  // the host's; only handle() posts to it
+  base::WorkerPool* pool_ = nullptr;  // the host's; only handle() posts to it
 };
 
 }  // namespace

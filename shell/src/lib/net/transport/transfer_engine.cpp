@@ -16,38 +16,18 @@ TransferEngine::TransferEngine() {
   if (!multi_) throw std::runtime_error("the HTTP client cannot be created");
   curl_multi_setopt(multi_.get(), CURLMOPT_PIPELINING, CURLPIPE_NOTHING);
   thread_ = std::jthread([this](std::stop_token stop) { run(stop); });
-  preparer_ = std::jthread([this](std::stop_token stop) { run_preparations(stop); });
+  preparer_.emplace(1);
 }
 
 TransferEngine::~TransferEngine() {
-  preparer_.request_stop();
-  prepare_ready_.notify_all();
-  if (preparer_.joinable()) preparer_.join();
+  preparer_.reset();  // runs what is queued, then joins
   thread_.request_stop();
   wake();
   if (thread_.joinable()) thread_.join();
 }
 
-void TransferEngine::prepare(std::function<void()> task) {
-  {
-    std::lock_guard lock(prepare_mutex_);
-    preparations_.push_back(std::move(task));
-  }
-  prepare_ready_.notify_one();
-}
-
-void TransferEngine::run_preparations(std::stop_token stop) {
-  for (;;) {
-    std::function<void()> task;
-    {
-      std::unique_lock lock(prepare_mutex_);
-      if (!prepare_ready_.wait(lock, stop, [this] { return !preparations_.empty(); })) return;
-      task = std::move(preparations_.front());
-      preparations_.pop_front();
-    }
-    task();  // tasks catch their own failures
-  }
-}
+// The tasks catch their own failures.
+void TransferEngine::prepare(std::function<void()> task) { preparer_->post(std::move(task)); }
 
 void TransferEngine::add(std::shared_ptr<Transfer> transfer) {
   {

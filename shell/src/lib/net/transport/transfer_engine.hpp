@@ -4,15 +4,15 @@
 // Connections are never shared or reused between transfers: each handle forbids reuse and
 // asks for a fresh connection, and the multi handle multiplexes nothing.
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <thread>
 #include <vector>
 
+#include "base/worker_pool.hpp"
 #include "net/curl_handles.hpp"
 
 namespace zeko::net {
@@ -35,17 +35,13 @@ class TransferEngine {
 
  private:
   void run(std::stop_token stop);
-  void run_preparations(std::stop_token stop);
 
   CurlGlobal global_;
   CurlMulti multi_;
   std::mutex mutex_;
   std::vector<std::shared_ptr<Transfer>> incoming_;
-  std::mutex prepare_mutex_;
-  std::condition_variable_any prepare_ready_;
-  std::deque<std::function<void()>> preparations_;
   std::jthread thread_;
-  std::jthread preparer_;
+  std::optional<base::WorkerPool> preparer_;  // one thread: preparations run in their order
 };
 
 // How transfers reach the engine: the facility cuts the link before it destroys the engine, so

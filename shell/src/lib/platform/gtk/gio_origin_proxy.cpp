@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <stdexcept>
 
-#include "platform/worker_pool.hpp"
+#include "base/worker_pool.hpp"
 
 namespace zeko::platform::gtk {
 namespace {

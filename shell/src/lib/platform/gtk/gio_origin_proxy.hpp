@@ -16,14 +16,14 @@
 #include "platform/origin_proxy/proxy_gate.hpp"
 #include "scheme/embedded_scheme.hpp"
 
-namespace zeko::platform { class WorkerPool; }
+namespace zeko::base { class WorkerPool; }
 
 namespace zeko::platform::gtk {
 
 class OriginProxy {
  public:
   using Serve = std::function<scheme::SchemeAnswer(const scheme::SchemeRequest&)>;
-  using Workers = std::function<WorkerPool&()>;
+  using Workers = std::function<base::WorkerPool&()>;
 
   // Listens on 127.0.0.1, on a port the system picks. Throws std::runtime_error when it cannot.
   OriginProxy(EventLoop& loop, std::string page_host, Serve serve, Workers workers);

@@ -10,12 +10,12 @@
 #include <nlohmann/json.hpp>
 
 #include "base/base64.hpp"
+#include "base/worker_pool.hpp"
 #include "context/app_context.hpp"
 #include "facilities/facility.hpp"
 #include "facilities/http/http_facility.hpp"
 #include "platform/opener.hpp"
 #include "platform/window.hpp"
-#include "platform/worker_pool.hpp"
 #include "standalone_facility_host.hpp"
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
-// The shell's asynchronous worker pool: short tasks off the main thread (asset answers, commands).
+// A pool of worker threads running queued tasks: the shell's asynchronous run time (asset answers,
+// commands), and one-thread queues of work that may block.
 
 #include <condition_variable>
 #include <deque>
@@ -9,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace zeko::platform {
+namespace zeko::base {
 
 class WorkerPool {
  public:
@@ -32,4 +33,4 @@ class WorkerPool {
   std::vector<std::jthread> threads_;
 };
 
-}  // namespace zeko::platform
+}  // namespace zeko::base

@@ -1,10 +1,10 @@
-#include "platform/worker_pool.hpp"
+#include "base/worker_pool.hpp"
 
 #include <algorithm>
 #include <exception>
 #include <iostream>
 
-namespace zeko::platform {
+namespace zeko::base {
 
 unsigned WorkerPool::default_thread_count() {
   return std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
@@ -50,4 +50,4 @@ void WorkerPool::run(std::stop_token stop) {
   }
 }
 
-}  // namespace zeko::platform
+}  // namespace zeko::base
