@@ -1,20 +1,18 @@
 #include "context/semver.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
+
+#include "base/ascii.hpp"
 
 namespace zeko::context {
 namespace {
 
-bool is_identifier_char(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
-}
+bool is_identifier_char(char c) { return base::is_ascii_alphanumeric(c) || c == '-'; }
 
 bool all_digits(std::string_view s) {
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
+  return std::all_of(s.begin(), s.end(), [](char c) { return base::is_ascii_digit(c); });
 }
 
 [[noreturn]] void fail(std::string_view text, std::string_view why) {

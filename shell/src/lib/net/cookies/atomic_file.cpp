@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/ascii.hpp"
+
 namespace zeko::net {
 namespace {
 
@@ -46,9 +48,7 @@ class TempName {
 bool is_temporary_name(std::string_view name, std::string_view prefix) {
   if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) return false;
   const auto tail = name.substr(prefix.size());
-  return std::all_of(tail.begin(), tail.end(), [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-  });
+  return std::all_of(tail.begin(), tail.end(), [](char c) { return base::is_ascii_alphanumeric(c); });
 }
 
 }  // namespace

@@ -1,11 +1,8 @@
 #include "platform/gtk/gio_origin_proxy.hpp"
 
-#include <sys/random.h>
-
-#include <array>
-#include <cerrno>
 #include <stdexcept>
 
+#include "base/random_secret.hpp"
 #include "base/worker_pool.hpp"
 
 namespace zeko::platform::gtk {
@@ -16,23 +13,9 @@ constexpr std::size_t kPasswordBytes = 32;
 constexpr int kListenBacklog = 128;
 
 std::string random_password() {
-  std::array<unsigned char, kPasswordBytes> bytes{};
-  std::size_t filled = 0;
-  while (filled < bytes.size()) {
-    const ssize_t n = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw std::runtime_error("no random source for the page-origin proxy");
-    }
-    filled += static_cast<std::size_t>(n);
-  }
-  static constexpr char hex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char b : bytes) {
-    out += hex[b >> 4];
-    out += hex[b & 0x0f];
-  }
-  return out;
+  auto password = base::random_hex_secret(kPasswordBytes);
+  if (!password) throw std::runtime_error("no random source for the page-origin proxy");
+  return std::move(*password);
 }
 
 [[noreturn]] void cannot_listen(GError* raw_error) {

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "base/ascii.hpp"
 #include "net/reason_phrase.hpp"
 
 namespace zeko::platform::origin_proxy {
 namespace {
 
 bool is_framing(std::string_view name) {
-  return iequals(name, "Content-Length") || iequals(name, "Transfer-Encoding") || iequals(name, "Connection");
+  return base::ascii_iequals(name, "Content-Length") || base::ascii_iequals(name, "Transfer-Encoding") || base::ascii_iequals(name, "Connection");
 }
 
 bool breaks_head(std::string_view text) {

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "base/ascii.hpp"
 #include "base/base64.hpp"
 
 namespace zeko::platform::origin_proxy {
@@ -33,7 +34,7 @@ bool ProxyGate::authorized(const RequestHead& head) const {
   if (values.size() != 1) return false;
   std::string_view value = values.front();
   const std::size_t space = value.find(' ');
-  if (space == std::string_view::npos || !iequals(value.substr(0, space), "Basic")) return false;
+  if (space == std::string_view::npos || !base::ascii_iequals(value.substr(0, space), "Basic")) return false;
   value.remove_prefix(space);
   while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
   return same_secret(value, credentials_);
@@ -44,7 +45,7 @@ bool ProxyGate::is_page_authority(std::string_view authority) const {
   if (authority.size() > page_host_.size() && authority.substr(page_host_.size()) == ":80") {
     authority = authority.substr(0, page_host_.size());
   }
-  return iequals(authority, page_host_);
+  return base::ascii_iequals(authority, page_host_);
 }
 
 // A proxy is sent the absolute form "http://host/path?query" (RFC 9112 3.2.2); the origin form
@@ -58,7 +59,7 @@ std::optional<std::string> ProxyGate::page_url(const RequestHead& head) const {
     rest = target;
   } else {
     constexpr std::string_view scheme = "http://";
-    if (target.size() < scheme.size() || !iequals(target.substr(0, scheme.size()), scheme)) return std::nullopt;
+    if (target.size() < scheme.size() || !base::ascii_iequals(target.substr(0, scheme.size()), scheme)) return std::nullopt;
     target.remove_prefix(scheme.size());
     const std::size_t end = std::min(target.find_first_of("/?#"), target.size());
     if (!is_page_authority(target.substr(0, end))) return std::nullopt;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <charconv>
 
+#include "base/ascii.hpp"
+#include "net/http_syntax.hpp"
+
 namespace zeko::platform::origin_proxy {
 namespace {
 
@@ -18,12 +21,6 @@ std::optional<std::uint64_t> decimal(std::string_view s) {
   const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), n);
   if (error != std::errc() || end != s.data() + s.size()) return std::nullopt;
   return n;
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
 }
 
 }  // namespace
@@ -44,7 +41,7 @@ FramingResult body_framing(const RequestHead& head) {
     for (std::string_view list : codings) {
       while (true) {
         const std::size_t comma = list.find(',');
-        const std::string_view coding = trim(list.substr(0, comma));
+        const std::string_view coding = net::trim_ows(list.substr(0, comma));
         if (!coding.empty()) {
           last = coding;
           ++count;
@@ -53,7 +50,7 @@ FramingResult body_framing(const RequestHead& head) {
         list.remove_prefix(comma + 1);
       }
     }
-    if (count == 0 || !iequals(last, "chunked")) {
+    if (count == 0 || !base::ascii_iequals(last, "chunked")) {
       result.status = kBadRequest;
       return result;
     }
@@ -73,7 +70,7 @@ FramingResult body_framing(const RequestHead& head) {
   for (std::string_view list : lengths) {
     while (true) {
       const std::size_t comma = list.find(',');
-      const auto n = decimal(trim(list.substr(0, comma)));
+      const auto n = decimal(net::trim_ows(list.substr(0, comma)));
       if (!n || (length && *length != *n)) {
         result.status = kBadRequest;
         return result;
@@ -114,7 +111,7 @@ void BodySkipper::on_size_line() {
   const std::size_t digits = std::min(line.find_first_not_of("0123456789abcdefABCDEF"), line.size());
   std::uint64_t size = 0;
   const auto [end, error] = std::from_chars(line.data(), line.data() + digits, size, 16);
-  const std::string_view rest = trim(line.substr(digits));
+  const std::string_view rest = net::trim_ows(line.substr(digits));
   if (digits == 0 || digits > 16 || error != std::errc() || end != line.data() + digits ||
       (!rest.empty() && rest.front() != ';')) {
     state_ = State::failed;

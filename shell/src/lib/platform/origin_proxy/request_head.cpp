@@ -2,29 +2,14 @@
 
 #include <algorithm>
 
+#include "base/ascii.hpp"
+#include "net/http_syntax.hpp"
+
 namespace zeko::platform::origin_proxy {
 namespace {
 
 constexpr int kBadRequest = 400;
 constexpr int kVersionNotSupported = 505;
-
-char lower(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// tchar (RFC 9110 5.6.2).
-bool is_tchar(char c) noexcept {
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-  return std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
-}
-
-bool is_token(std::string_view s) noexcept { return !s.empty() && std::all_of(s.begin(), s.end(), is_tchar); }
-
-bool is_ows(char c) noexcept { return c == ' ' || c == '\t'; }
-
-// field-vchar, SP and HTAB (RFC 9110 5.5): every byte but the controls; obs-text is allowed.
-bool is_field_byte(char c) noexcept {
-  const auto u = static_cast<unsigned char>(c);
-  return u == '\t' || (u >= 0x20 && u != 0x7f);
-}
 
 // The request target: any visible byte, obs-text included (the webview sends UTF-8 as %XX, but
 // what it sends is the serving steps' to read, not ours).
@@ -35,16 +20,10 @@ bool is_target(std::string_view s) noexcept {
   });
 }
 
-std::string_view trim_ows(std::string_view s) noexcept {
-  while (!s.empty() && is_ows(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_ows(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // HTTP-version = "HTTP/" DIGIT "." DIGIT; a later 1.x is read as 1.1 (RFC 9110 6.2).
 std::optional<int> minor_version_of(std::string_view v, int& status) {
-  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  if (v.size() != 8 || !v.starts_with("HTTP/") || !digit(v[5]) || v[6] != '.' || !digit(v[7])) {
+  if (v.size() != 8 || !v.starts_with("HTTP/") || !base::is_ascii_digit(v[5]) || v[6] != '.' ||
+      !base::is_ascii_digit(v[7])) {
     status = kBadRequest;
     return std::nullopt;
   }
@@ -57,16 +36,10 @@ std::optional<int> minor_version_of(std::string_view v, int& status) {
 
 }  // namespace
 
-bool iequals(std::string_view a, std::string_view b) noexcept {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return lower(x) == lower(y);
-         });
-}
-
 std::vector<std::string_view> RequestHead::values(std::string_view name) const {
   std::vector<std::string_view> out;
   for (const auto& [field, value] : fields) {
-    if (iequals(field, name)) out.emplace_back(value);
+    if (base::ascii_iequals(field, name)) out.emplace_back(value);
   }
   return out;
 }
@@ -75,7 +48,7 @@ bool RequestHead::has_token(std::string_view name, std::string_view token) const
   for (std::string_view list : values(name)) {
     while (!list.empty()) {
       const std::size_t comma = list.find(',');
-      if (iequals(trim_ows(list.substr(0, comma)), token)) return true;
+      if (base::ascii_iequals(net::trim_ows(list.substr(0, comma)), token)) return true;
       if (comma == std::string_view::npos) break;
       list.remove_prefix(comma + 1);
     }
@@ -97,7 +70,7 @@ HeadParse parse_request_head(std::string_view text) {
   if (first == std::string_view::npos || first == last) return result;
   const std::string_view method = line.substr(0, first);
   const std::string_view target = line.substr(first + 1, last - first - 1);
-  if (!is_token(method) || !is_target(target)) return result;
+  if (!net::is_token(method) || !is_target(target)) return result;
   const auto minor = minor_version_of(line.substr(last + 1), result.status);
   if (!minor) return result;
   head.method = method;
@@ -112,9 +85,10 @@ HeadParse parse_request_head(std::string_view text) {
     if (end == std::string_view::npos) return result;
     const std::string_view field = text.substr(0, end);
     const std::size_t colon = field.find(':');
-    if (colon == std::string_view::npos || !is_token(field.substr(0, colon))) return result;
-    const std::string_view value = trim_ows(field.substr(colon + 1));
-    if (!std::all_of(value.begin(), value.end(), is_field_byte)) return result;
+    if (colon == std::string_view::npos || !net::is_token(field.substr(0, colon))) return result;
+    // field-vchar, SP and HTAB (RFC 9110 5.5): every byte but the controls; obs-text is allowed.
+    const std::string_view value = net::trim_ows(field.substr(colon + 1));
+    if (!net::is_valid_header_value(value)) return result;
     head.fields.emplace_back(std::string(field.substr(0, colon)), std::string(value));
     text.remove_prefix(end + 2);
   }

@@ -35,6 +35,4 @@ struct HeadParse {
 // ends the head.
 HeadParse parse_request_head(std::string_view text);
 
-bool iequals(std::string_view a, std::string_view b) noexcept;
-
 }  // namespace zeko::platform::origin_proxy
