@@ -12,6 +12,8 @@
 //     resolves with the command's JSON value, or with a Uint8Array when it answered bytes;
 //     rejects with the failure value: a plain string for every failure the shell reports.
 //     A payload that is an ArrayBuffer or typed array is sent as raw bytes instead of named arguments.
+//   window.__SHELL_INTERNALS__.toBase64(uint8Array) -> the bytes' base64 text, as the channel
+//     carries bytes (the scripts injected after the core send bodies with it)
 //   window.__SHELL_INTERNALS__.metadata = {currentWindow: {label}, currentWebview: {label}}
 // The per-launch key stays inside the bridge core's closure: page content cannot read it. Each
 // script takes the built-ins it uses when it starts, before any script of the page, and the

@@ -285,6 +285,7 @@
 
   var internals = freeze({
     invoke: invoke,
+    toBase64: toBase64,
     metadata: freeze({
       currentWindow: freeze({ label: config.windowLabel }),
       currentWebview: freeze({ label: config.webviewLabel })

@@ -109,6 +109,7 @@ function startHost() {
 const BRIDGE = `
 window.__SHELL__ = {};
 window.__SHELL_INTERNALS__ = {
+  toBase64: (bytes) => bytes.toBase64(),
   invoke(cmd, payload = {}) {
     return window.__zekoNetHost(JSON.stringify({ cmd, payload })).then((reply) => {
       if (!reply.ok) throw reply.error;

@@ -27,7 +27,6 @@
   const NativeFinalizationRegistry = FinalizationRegistry;
   const NativePromise = Promise;
   const fromCharCode = String.fromCharCode;
-  const btoa = window.btoa;
   const includes = Array.prototype.includes;
   const TypedArrayPrototype = Object.getPrototypeOf(Uint8Array.prototype);
   const typedArrayTag = getter(TypedArrayPrototype, Symbol.toStringTag);
@@ -35,7 +34,6 @@
   const typedArrayBuffer = getter(TypedArrayPrototype, 'buffer');
   const typedArrayByteOffset = getter(TypedArrayPrototype, 'byteOffset');
   const arrayBufferByteLength = getter(ArrayBuffer.prototype, 'byteLength');
-  const nativeToBase64 = Uint8Array.prototype.toBase64;
   const encode = TextEncoder.prototype.encode;
   const headersAppend = Headers.prototype.append;
   const headersHas = Headers.prototype.has;
@@ -59,6 +57,8 @@
   const NativeWeakRef = WeakRef;
   const weakRefDeref = WeakRef.prototype.deref;
   const internalInvoke = window.__SHELL_INTERNALS__.invoke;
+  // A body's bytes as base64 text, the bridge core's own way.
+  const toBase64 = window.__SHELL_INTERNALS__.toBase64;
 
   function invoke(command, args) {
     return internalInvoke('plugin:http|' + command, args);
@@ -105,14 +105,6 @@
     } catch (_) {
       return false;
     }
-  }
-
-  function toBase64(bytes) {
-    if (nativeToBase64) return apply(nativeToBase64, bytes, []);
-    let binary = '';
-    const length = lengthOf(bytes);
-    for (let i = 0; i < length; i++) binary += fromCharCode(bytes[i]);
-    return btoa(binary);
   }
 
   // [name, value] pairs of a header list, in its order.
