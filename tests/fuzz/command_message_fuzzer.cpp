@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ZEKO_FUZZ_CHECK(bridge::base64_decode(bridge::base64_encode(bytes)) == bytes);
 
   std::vector<std::string> replies;
-  bench.channel.on_message(text, page, [&](std::string reply) { replies.push_back(std::move(reply)); });
+  bench.channel.on_message(text, page, [&](PageReply reply) { replies.push_back(std::move(reply.json)); });
 
   // Every message gets exactly one answer, synchronous here, that the page can read as JSON.
   ZEKO_FUZZ_CHECK(replies.size() == 1);

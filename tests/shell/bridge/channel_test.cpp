@@ -46,10 +46,15 @@ class ChannelTest : public ::testing::Test {
                    return true;
                  }) {}
 
-  // Sends a message and returns every reply the sink got.
+  // Sends a message and returns every reply the sink got, with the bytes' text beside it as the
+  // platform adds it.
   std::vector<Json> send(const std::string& text, const PageInfo& page = kLocalPage) {
     std::vector<Json> replies;
-    channel_.on_message(text, page, [&](std::string reply) { replies.push_back(Json::parse(reply)); });
+    channel_.on_message(text, page, [&](PageReply reply) {
+      Json parsed = Json::parse(reply.json);
+      if (reply.bytes_base64) parsed["bytes"] = *reply.bytes_base64;
+      replies.push_back(std::move(parsed));
+    });
     return replies;
   }
 
@@ -191,9 +196,9 @@ TEST_F(ChannelTest, AnswersOnceAndFromAnyThread) {
   };
   std::vector<std::string> replies;
   std::mutex mutex;
-  channel_.on_message(message("plugin:http|fetch"), kLocalPage, [&](std::string r) {
+  channel_.on_message(message("plugin:http|fetch"), kLocalPage, [&](PageReply r) {
     std::lock_guard lock(mutex);
-    replies.push_back(std::move(r));
+    replies.push_back(std::move(r.json));
   });
   EXPECT_TRUE(replies.empty());
   ASSERT_TRUE(kept);
@@ -208,7 +213,7 @@ TEST_F(ChannelTest, AnswersOnceAndFromAnyThread) {
 TEST_F(ChannelTest, ACallLetGoWithoutAnAnswerFails) {
   http_.answer = [](Invocation&) { return true; };  // takes the call, then drops it
   std::vector<Json> dropped;
-  channel_.on_message(message("plugin:http|fetch"), kLocalPage, [&](std::string r) { dropped.push_back(Json::parse(r)); });
+  channel_.on_message(message("plugin:http|fetch"), kLocalPage, [&](PageReply r) { dropped.push_back(Json::parse(r.json)); });
   EXPECT_TRUE(dropped.empty()) << "the facility's record of the call keeps it open";
   http_.calls.clear();
   EXPECT_EQ(dropped, std::vector<Json>{failure(std::string(kUnanswered))});
@@ -219,7 +224,7 @@ TEST_F(ChannelTest, ACallLetGoWithoutAnAnswerFails) {
     return true;
   };
   std::vector<Json> replies;
-  channel_.on_message(message("plugin:http|fetch"), kLocalPage, [&](std::string r) { replies.push_back(Json::parse(r)); });
+  channel_.on_message(message("plugin:http|fetch"), kLocalPage, [&](PageReply r) { replies.push_back(Json::parse(r.json)); });
   EXPECT_TRUE(replies.empty()) << "a kept copy keeps the call open";
   kept->resolve("done");
   kept.reset();
@@ -234,7 +239,7 @@ TEST_F(ChannelTest, RepliesAreAsciiJsonWhateverTheValue) {
     return true;
   };
   std::string raw;
-  channel_.on_message(message("plugin:window|title"), kLocalPage, [&](std::string r) { raw = std::move(r); });
+  channel_.on_message(message("plugin:window|title"), kLocalPage, [&](PageReply r) { raw = std::move(r.json); });
   for (const unsigned char c : raw) EXPECT_LT(c, 0x80);
   EXPECT_EQ(Json::parse(raw)["value"], "\xD9\x85\xE2\x80\xA8 \xEF\xBF\xBD");
 }

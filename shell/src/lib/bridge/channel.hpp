@@ -6,7 +6,8 @@
 //    "payload": {named arguments} | null, "raw": "<base64>" (bytes instead of named arguments),
 //    "options": {...} | null}
 // The reply handed to the sink is a JSON text:
-//   {"ok": true, "value": <json>} | {"ok": true, "bytes": "<base64>"} | {"ok": false, "error": <json>}
+//   {"ok": true, "value": <json>} | {"ok": true} with the bytes' base64 text beside it (the platform
+//   adds it as the member "bytes": {"ok": true, "bytes": "<base64>"}) | {"ok": false, "error": <json>}
 //   | {"dropped": true}   (a wrong key, or a message that is not of this form: the page never settles it)
 
 #include <functional>
@@ -22,7 +23,7 @@ class Channel {
  public:
   using FindFacility = std::function<Facility*(std::string_view name)>;
   using AppHandler = std::function<bool(Invocation&)>;
-  using ReplySink = std::function<void(std::string reply_json)>;  // may be called from any thread
+  using ReplySink = std::function<void(PageReply reply)>;  // may be called from any thread
 
   Channel(std::string launch_key, const acl::Authority& authority, FindFacility find_facility,
           AppHandler app_handler);

@@ -71,6 +71,14 @@ class Reply {
   std::shared_ptr<State> state_;
 };
 
+// A reply on its way to the page: a JSON text of an object and, for a command that answers with
+// bytes, their base64 text, which the platform sets as the object's member "bytes" (a body's
+// chunk is never passed through a JSON text: writing and parsing one cost more than the network).
+struct PageReply {
+  std::string json;
+  std::optional<std::string> bytes_base64;
+};
+
 // Where a call came from.
 struct PageInfo {
   std::string window_label;   // "main"

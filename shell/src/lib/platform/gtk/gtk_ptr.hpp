@@ -79,6 +79,11 @@ struct GStrvDeleter {
   void operator()(gchar** v) const { g_strfreev(v); }
 };
 
+struct BytesDeleter {
+  void operator()(GBytes* b) const { g_bytes_unref(b); }
+};
+using BytesPtr = std::unique_ptr<GBytes, BytesDeleter>;
+
 struct ProxySettingsDeleter {
   void operator()(WebKitNetworkProxySettings* s) const { webkit_network_proxy_settings_free(s); }
 };

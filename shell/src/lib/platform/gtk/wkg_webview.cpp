@@ -32,8 +32,8 @@ class ReplyTicket {
   template <class Pending>
   ReplyTicket(EventLoop::Poster poster, std::weak_ptr<Pending> pending, std::uint64_t id)
       : poster_(std::move(poster)),
-        answer_([pending, id](const std::string& json) {
-          if (auto p = pending.lock()) p->answer(id, json);
+        answer_([pending, id](PageReply& reply) {
+          if (auto p = pending.lock()) p->answer(id, reply);
         }),
         release_([pending, id] {
           if (auto p = pending.lock()) p->items.erase(id);
@@ -44,15 +44,15 @@ class ReplyTicket {
   ReplyTicket(const ReplyTicket&) = delete;
   ReplyTicket& operator=(const ReplyTicket&) = delete;
 
-  void answer(std::string json) const {
+  void answer(PageReply reply) const {
     answered_.store(true);
-    poster_.post([answer = answer_, json = std::move(json)] { answer(json); });
+    poster_.post([answer = answer_, reply = std::move(reply)]() mutable { answer(reply); });
   }
 
  private:
   mutable std::atomic<bool> answered_{false};
   EventLoop::Poster poster_;
-  std::function<void(const std::string&)> answer_;
+  std::function<void(PageReply&)> answer_;
   std::function<void()> release_;
 };
 
@@ -111,20 +111,28 @@ void Webview::handle_message(JSCValue* value, WebKitScriptMessageReply* reply) {
 
   const gchar* uri = webkit_web_view_get_uri(view_.get());
   const PageInfo page{window_label_, window_label_, uri ? uri : ""};
-  setup_.on_message(message_text(value), page, [ticket](std::string reply_json) { ticket->answer(std::move(reply_json)); });
+  setup_.on_message(message_text(value), page, [ticket](PageReply answer) { ticket->answer(std::move(answer)); });
 }
 
-void Webview::PendingReplies::answer(std::uint64_t id, const std::string& reply_json) {
+void Webview::PendingReplies::answer(std::uint64_t id, PageReply& reply) {
   const auto found = items.find(id);
   if (found == items.end()) return;
   Pending pending = std::move(found->second);
   items.erase(found);
-  auto value = GObjectPtr<JSCValue>::adopt(jsc_value_new_from_json(pending.js.get(), reply_json.c_str()));
-  if (value) {
-    webkit_script_message_reply_return_value(pending.reply.get(), value.get());
-  } else {
+  auto value = GObjectPtr<JSCValue>::adopt(jsc_value_new_from_json(pending.js.get(), reply.json.c_str()));
+  if (!value || !jsc_value_is_object(value.get())) {
     webkit_script_message_reply_return_error_message(pending.reply.get(), "the shell's reply is not JSON");
+    return;
   }
+  if (reply.bytes_base64) {
+    // From bytes, not from a C string: the ASCII text is taken as it stands, without the
+    // conversion to UTF-16 that a C string goes through first.
+    const std::string& text = *reply.bytes_base64;
+    const BytesPtr bytes(g_bytes_new_static(text.data(), text.size()));
+    auto string = GObjectPtr<JSCValue>::adopt(jsc_value_new_string_from_bytes(pending.js.get(), bytes.get()));
+    jsc_value_object_set_property(value.get(), "bytes", string.get());
+  }
+  webkit_script_message_reply_return_value(pending.reply.get(), value.get());
 }
 
 gboolean Webview::on_authenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer self) {
