@@ -229,8 +229,10 @@ bool Transfer::on_end_of_head() {
   return true;
 }
 
-std::size_t Transfer::on_body(const char* data, std::size_t size) {
+std::size_t Transfer::on_body(const char* text, std::size_t size) {
   if (!hop_.head_sent) return size;  // nothing of an interim response is ours
+  // As bytes of the chunks' own type, so that they are copied as one block, not one by one.
+  const auto* data = reinterpret_cast<const std::uint8_t*>(text);
   ReadDone reader;
   std::vector<std::uint8_t> chunk;
   {

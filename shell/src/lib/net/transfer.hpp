@@ -53,7 +53,7 @@ class Transfer final : public RequestResource, public BodyResource, public std::
   static std::size_t write_callback(char* data, std::size_t size, std::size_t count, void* self);
   bool on_header_line(std::string_view line);
   bool on_end_of_head();
-  std::size_t on_body(const char* data, std::size_t size);
+  std::size_t on_body(const char* text, std::size_t size);
 
   void schedule_hop();
   void start_hop();
