@@ -76,24 +76,28 @@ void run_send(HttpState& state, const Invocation& invocation) {
   if (!sent) reply.reject(std::string(kRequestCanceled));
 }
 
-void run_read_body(HttpState& state, const Invocation& invocation) {
+// Runs where the page's calls arrive, so that reads sent one after the other without waiting
+// take the body's chunks in the order they were sent; answers are written on `answers`.
+void run_read_body(HttpState& state, const Invocation& invocation, platform::WorkerPool& answers) {
   const auto rid = rid_of(invocation);
   if (!rid) return invocation.reply.reject(invalid_args_text("rid", "fetch_read_body", "expected a resource id"));
   const auto& webview = invocation.page.webview_label;
   auto body = state.table->body(webview, *rid);
   if (!body) return invocation.reply.reject("bad resource id");
-  body->read([table = state.table, webview, id = *rid, reply = invocation.reply](ReadResult result) {
-    switch (result.kind) {
-      case ReadResult::Kind::Chunk:
-        result.bytes.push_back(0);
-        return reply.resolve_bytes(std::move(result.bytes));
-      case ReadResult::Kind::End:
-        table->close(webview, id);
-        return reply.resolve_bytes({1});
-      case ReadResult::Kind::Failed:
-        table->close(webview, id);
-        return reply.reject(std::move(result.error));
-    }
+  body->read([table = state.table, webview, id = *rid, reply = invocation.reply, &answers](ReadResult result) {
+    answers.post([table, webview, id, reply, result = std::move(result)]() mutable {
+      switch (result.kind) {
+        case ReadResult::Kind::Chunk:
+          result.bytes.push_back(0);
+          return reply.resolve_bytes(std::move(result.bytes));
+        case ReadResult::Kind::End:
+          table->close(webview, id);
+          return reply.resolve_bytes({1});
+        case ReadResult::Kind::Failed:
+          table->close(webview, id);
+          return reply.reject(std::move(result.error));
+      }
+    });
   });
 }
 
@@ -116,7 +120,6 @@ void run_command(HttpState& state, const Invocation& invocation) {
   const auto& command = invocation.command;
   if (command == "fetch") run_fetch(state, invocation);
   else if (command == "fetch_send") run_send(state, invocation);
-  else if (command == "fetch_read_body") run_read_body(state, invocation);
   else if (command == "fetch_cancel") run_cancel(state, invocation, false);
   else run_cancel(state, invocation, true);
 }
@@ -134,6 +137,7 @@ class HttpFacility final : public Facility {
     }
     if (link_) link_->cut();
     engine_.reset();
+    answers_.reset();  // after the engine: its last reads may still be answered
   }
 
   std::string_view name() const override { return "http"; }
@@ -153,6 +157,7 @@ class HttpFacility final : public Facility {
     }
     cookies_->attach_file(file, text.value_or(""));
 
+    answers_ = std::make_unique<platform::WorkerPool>(1);
     engine_ = std::make_unique<TransferEngine>();
     link_ = std::make_shared<EngineLink>(engine_.get());
     platform::WorkerPool* pool = &host.workers();
@@ -171,8 +176,12 @@ class HttpFacility final : public Facility {
 
   bool handle(Invocation& invocation) override {
     if (std::find(kCommands.begin(), kCommands.end(), invocation.command) == kCommands.end()) return false;
-    if (!state_ || pool_ == nullptr) {
+    if (!state_ || pool_ == nullptr || !answers_) {
       invocation.reply.reject("the http facility is not set up");
+      return true;
+    }
+    if (invocation.command == "fetch_read_body") {
+      run_read_body(*state_, invocation, *answers_);
       return true;
     }
     // Off the main thread: a command may wait on a lock.
@@ -195,6 +204,8 @@ class HttpFacility final : public Facility {
 
   HttpFacilityOptions options_;
   std::shared_ptr<CookieStore> cookies_;
+  // The thread that writes body chunks into their answers, off the main thread and the network's.
+  std::unique_ptr<platform::WorkerPool> answers_;
   std::unique_ptr<TransferEngine> engine_;
   std::shared_ptr<EngineLink> link_;
   std::shared_ptr<HttpState> state_;

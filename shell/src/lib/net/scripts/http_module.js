@@ -59,9 +59,19 @@
     return response;
   }
 
+  // Reads of the body sent ahead of the page's own: each chunk crosses while the page takes in
+  // the one before, instead of one round trip after the other. The shell answers them in the
+  // order they were sent; at most this many chunks wait for the page beyond what it asked for.
+  const READS_AHEAD = 3;
+
   function bodyStream(rid, signal) {
     let finished = false;
+    let ended = false;  // the shell has answered the end or a failure: no read is sent after it
     let onAbort = null;
+    // Reads sent and not yet taken, oldest first (a queue with no prototype to meddle with).
+    const sent = { __proto__: null };
+    let oldest = 0;
+    let newest = 0;
     const release = function () {
       if (signal && onAbort) signal.removeEventListener('abort', onAbort);
     };
@@ -70,6 +80,21 @@
       finished = true;
       release();
       quietly(invoke('fetch_cancel_body', { rid: rid }));
+    };
+    const sendReads = function () {
+      while (!ended && newest - oldest < READS_AHEAD) {
+        const read = invoke('fetch_read_body', { rid: rid });
+        quietly(read);  // those still in flight at the end are refused: the body's id is closed
+        sent[newest] = read;
+        newest += 1;
+      }
+    };
+    const nextRead = function () {
+      sendReads();
+      const read = sent[oldest];
+      delete sent[oldest];
+      oldest += 1;
+      return read;
     };
     return new ReadableStream({
       start(controller) {
@@ -89,8 +114,9 @@
       async pull(controller) {
         let chunk;
         try {
-          chunk = await invoke('fetch_read_body', { rid: rid });
+          chunk = await nextRead();
         } catch (failure) {
+          ended = true;
           if (finished) return;
           controller.error(failure);
           drop();
@@ -100,6 +126,7 @@
         const bytes = chunk instanceof Uint8Array ? chunk : new Uint8Array(chunk);
         if (bytes.length === 0 || bytes[bytes.length - 1] === 1) {
           // The end: the shell has closed the body's id.
+          ended = true;
           finished = true;
           release();
           controller.close();
@@ -108,6 +135,7 @@
         controller.enqueue(bytes.subarray(0, bytes.length - 1));
       },
       cancel() {
+        ended = true;
         drop();
       },
     });
