@@ -127,8 +127,12 @@ void Webview::PendingReplies::answer(std::uint64_t id, PageReply& reply) {
   if (reply.bytes_base64) {
     // From bytes, not from a C string: the ASCII text is taken as it stands, without the
     // conversion to UTF-16 that a C string goes through first.
-    const std::string& text = *reply.bytes_base64;
-    const BytesPtr bytes(g_bytes_new_static(text.data(), text.size()));
+    // The text goes with the bytes object, whoever keeps it longest.
+    auto text = std::make_unique<std::string>(std::move(*reply.bytes_base64));
+    const BytesPtr bytes(g_bytes_new_with_free_func(
+        text->data(), text->size(), [](gpointer owned) { std::unique_ptr<std::string>(static_cast<std::string*>(owned)); },
+        text.get()));
+    (void)text.release();  // the bytes object's now
     auto string = GObjectPtr<JSCValue>::adopt(jsc_value_new_string_from_bytes(pending.js.get(), bytes.get()));
     jsc_value_object_set_property(value.get(), "bytes", string.get());
   }
