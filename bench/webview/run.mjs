@@ -3,8 +3,9 @@
 // follows, samples the shell's resident memory while a body streams, and prints the medians and
 // ratios of what the page measured.
 //
-// Usage (inside tests/e2e/with_display.sh): node run.mjs <zeko_bench_webview> [scale]
-//   scale multiplies the number of samples (default 1).
+// Usage (inside tests/e2e/with_display.sh): node run.mjs <zeko_bench_webview> [scale] [phases]
+//   scale multiplies the number of samples (default 1); phases, comma-separated, picks some of
+//   memory, bodies, steps, files, composition (default all, in that order).
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -14,9 +15,9 @@ import { fileURLToPath } from 'node:url';
 import { buildRecord } from '../../tests/fixtures/reader-service.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const [executable, scaleArg] = process.argv.slice(2);
+const [executable, scaleArg, phasesArg] = process.argv.slice(2);
 if (!executable) {
-  console.error('usage: node run.mjs <zeko_bench_webview> [scale]');
+  console.error('usage: node run.mjs <zeko_bench_webview> [scale] [phases]');
   process.exit(2);
 }
 const scale = Number(scaleArg ?? 1);
@@ -49,6 +50,7 @@ const files = fs.readdirSync(productRoot, { recursive: true, withFileTypes: true
   .sort();
 
 const plan = {
+  phases: (phasesArg ?? 'memory,bodies,steps,files,composition').split(','),
   bodies: bodySizes.map((s) => ({ ...s, url: `${BASE}/body/${s.bytes}` })),
   steps: { bodies: ['64 KiB', '1 MiB'], samples: samples(20), batch: 5 },
   memory: [

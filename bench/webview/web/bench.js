@@ -245,11 +245,8 @@
     const results = { clockStep: clockStep() };
     try {
       // The memory first, while the shell has streamed nothing yet.
-      results.memory = await streamMemory(plan);
-      results.bodies = await fetchBodies(plan);
-      results.steps = await commandSteps(plan);
-      results.files = await embeddedFiles(plan);
-      results.composition = await composition(plan);
+      const phases = { pause: (p) => pause(p.pauseMs), memory: streamMemory, bodies: fetchBodies, steps: commandSteps, files: embeddedFiles, composition };
+      for (const phase of plan.phases) results[phase] = await phases[phase](plan);
     } catch (e) {
       results.failure = `${e}\n${(e && e.stack) || ""}`;
     }
