@@ -67,9 +67,18 @@ void run_send(HttpState& state, const Invocation& invocation) {
   const Reply reply = invocation.reply;
   // An id that is closed was cancelled (or already answered): the page learns it was cancelled.
   if (!request) return reply.reject(std::string(kRequestCanceled));
-  const bool sent = request->send([table = state.table, webview, id = *rid, reply](SendResult result) {
+  // Compared, not held: the request keeps this callback until it answers.
+  const BodyResource* early_body = request->body_before_head().get();
+  const bool sent = request->send([table = state.table, webview, id = *rid, reply, early_body](SendResult result) {
+    if (result.error) {
+      table->close(webview, id);
+      return reply.reject(std::move(*result.error));
+    }
+    // A body that reads sent with the send already wait on keeps the request's id.
+    if (early_body != nullptr && early_body == result.body.get() && table->keep_id_for_body(webview, id, result.body)) {
+      return reply.resolve(head_json(result.head, id));
+    }
     table->close(webview, id);
-    if (result.error) return reply.reject(std::move(*result.error));
     const auto body_rid = table->add(webview, std::move(result.body));
     reply.resolve(head_json(result.head, body_rid));
   });

@@ -20,7 +20,10 @@ class ResourceTable {
 
   std::uint64_t add(const std::string& webview, Resource resource);
   std::shared_ptr<RequestResource> request(const std::string& webview, std::uint64_t id);
+  // The body under the id; for a pending request, the body that reads may already wait on.
   std::shared_ptr<BodyResource> body(const std::string& webview, std::uint64_t id);
+  // The response's body under the id its request had (false when the id is closed).
+  bool keep_id_for_body(const std::string& webview, std::uint64_t id, std::shared_ptr<BodyResource> body);
   // Closes the id and gives back what it held, when it held that kind.
   std::shared_ptr<RequestResource> take_request(const std::string& webview, std::uint64_t id);
   std::shared_ptr<BodyResource> take_body(const std::string& webview, std::uint64_t id);

@@ -121,13 +121,18 @@ std::string Transfer::sending_error() const { return "error sending request for 
 
 void Transfer::fail_head(std::string text) {
   SendDone done;
+  std::deque<ReadDone> readers;
   {
     std::lock_guard lock(mutex_);
     if (phase_ != Phase::AwaitingHead) return;
     phase_ = Phase::Failed;
     done = std::move(send_done_);
     send_done_ = nullptr;
+    // Reads sent ahead of the head fail with the request, and so does any later one.
+    body_error_ = text;
+    readers.swap(readers_);
   }
+  for (auto& reader : readers) reader({ReadResult::Kind::Failed, {}, body_error_});
   if (done) done({std::move(text), {}, nullptr});
 }
 

@@ -26,6 +26,7 @@ class Transfer final : public RequestResource, public BodyResource, public std::
   bool send(SendDone done) override;
   void read(ReadDone done) override;
   void cancel() override;  // the request's and the body's cancel alike
+  std::shared_ptr<BodyResource> body_before_head() override { return shared_from_this(); }
 
   // Engine thread only.
   CURL* easy() const { return hop_.easy.get(); }

@@ -60,18 +60,43 @@
   }
 
   // Reads of the body sent ahead of the page's own: each chunk crosses while the page takes in
-  // the one before, instead of one round trip after the other. The shell answers them in the
-  // order they were sent; at most this many chunks wait for the page beyond what it asked for.
+  // the one before, instead of one round trip after the other, and the first ones go out with
+  // the send itself, so that the body's first bytes follow the head at once. The shell answers
+  // them in the order they were sent; at most this many chunks wait beyond what the page took.
   const READS_AHEAD = 3;
 
-  function bodyStream(rid, signal) {
-    let finished = false;
-    let ended = false;  // the shell has answered the end or a failure: no read is sent after it
-    let onAbort = null;
+  function bodyReads(rid) {
     // Reads sent and not yet taken, oldest first (a queue with no prototype to meddle with).
     const sent = { __proto__: null };
     let oldest = 0;
     let newest = 0;
+    const reads = {
+      rid: rid,
+      ended: false,  // the shell has answered the end or a failure: no read is sent after it
+      send() {
+        while (!reads.ended && newest - oldest < READS_AHEAD) {
+          const read = invoke('fetch_read_body', { rid: rid });
+          quietly(read);  // those still in flight at the end are refused: the body's id is closed
+          sent[newest] = read;
+          newest += 1;
+        }
+      },
+      next() {
+        reads.send();
+        const read = sent[oldest];
+        delete sent[oldest];
+        oldest += 1;
+        return read;
+      },
+    };
+    reads.send();
+    return reads;
+  }
+
+  function bodyStream(reads, signal) {
+    const rid = reads.rid;
+    let finished = false;
+    let onAbort = null;
     const release = function () {
       if (signal && onAbort) signal.removeEventListener('abort', onAbort);
     };
@@ -80,21 +105,6 @@
       finished = true;
       release();
       quietly(invoke('fetch_cancel_body', { rid: rid }));
-    };
-    const sendReads = function () {
-      while (!ended && newest - oldest < READS_AHEAD) {
-        const read = invoke('fetch_read_body', { rid: rid });
-        quietly(read);  // those still in flight at the end are refused: the body's id is closed
-        sent[newest] = read;
-        newest += 1;
-      }
-    };
-    const nextRead = function () {
-      sendReads();
-      const read = sent[oldest];
-      delete sent[oldest];
-      oldest += 1;
-      return read;
     };
     return new ReadableStream({
       start(controller) {
@@ -114,9 +124,9 @@
       async pull(controller) {
         let chunk;
         try {
-          chunk = await nextRead();
+          chunk = await reads.next();
         } catch (failure) {
-          ended = true;
+          reads.ended = true;
           if (finished) return;
           controller.error(failure);
           drop();
@@ -126,7 +136,7 @@
         const bytes = chunk instanceof Uint8Array ? chunk : new Uint8Array(chunk);
         if (bytes.length === 0 || bytes[bytes.length - 1] === 1) {
           // The end: the shell has closed the body's id.
-          ended = true;
+          reads.ended = true;
           finished = true;
           release();
           controller.close();
@@ -135,7 +145,7 @@
         controller.enqueue(bytes.subarray(0, bytes.length - 1));
       },
       cancel() {
-        ended = true;
+        reads.ended = true;
         drop();
       },
     });
@@ -181,14 +191,19 @@
     }
     if (signal) signal.addEventListener('abort', cancelRequest, { once: true });
     let head;
+    let early;
     try {
-      head = await invoke('fetch_send', { rid: rid });
+      const sending = invoke('fetch_send', { rid: rid });
+      // The shell reads the body from the request's own id when it can; these reads wait for
+      // the head and fail with the request.
+      early = bodyReads(rid);
+      head = await sending;
     } finally {
       if (signal) signal.removeEventListener('abort', cancelRequest);
     }
 
     const hasBody = !NULL_BODY_STATUSES.includes(head.status);
-    const body = hasBody ? bodyStream(head.rid, signal) : null;
+    const body = hasBody ? bodyStream(head.rid === rid ? early : bodyReads(head.rid), signal) : null;
     const constructible = head.status >= 200 && head.status <= 599;
     const response = new Response(body, {
       status: constructible ? head.status : 200,
