@@ -128,6 +128,12 @@ document.addEventListener('DOMContentLoaded', () => {
     }
   }
 
+  // A failure's own text for the status line: the bridge rejects with plain texts, everything
+  // else carries a message.
+  function failureText(err) {
+    return typeof err === 'string' ? err : String(err?.message ?? err);
+  }
+
   function showStatusProgress(text) {
     cancelStatusTimer();
     ui.statusText.replaceChildren(iconElement('fa fa-spinner fa-spin'), ' ' + text);
@@ -456,14 +462,21 @@ document.addEventListener('DOMContentLoaded', () => {
     return Number.parseInt(part, 10);
   }
 
+  // A two-digit year is of this century unless that would put the birth in the future; then it
+  // is of the last one ("85" is 1985, not 2085, whose holder would be of a negative age).
+  function birthYearOf(year, currentYear) {
+    if (year > 100) return year;
+    if (year < 100 && 2000 + year > currentYear) return 1900 + year;
+    return 2000 + year;
+  }
+
   function computeAge(dob, currentYear) {
     if (!dob) return 0;
     const parts = dob.split(DATE_SEPARATORS);
     if (parts.length !== 3) return 0;
     const year = leadingNumber(parts[2] !== '' ? parts[2] : parts[0]);
     if (Number.isNaN(year)) return 0;
-    const birthYear = year > 100 ? year : 2000 + year;
-    return currentYear - birthYear;
+    return currentYear - birthYearOf(year, currentYear);
   }
 
   function ageBadge(age) {
@@ -497,7 +510,8 @@ document.addEventListener('DOMContentLoaded', () => {
   function placeFromCard(additional) {
     const raw = getValue(additional.placeOfBirth);
     if (raw === '') return MISSING_VALUE;
-    if (!raw.includes('<<')) return raw.trim();
+    // A blank place leaves no empty slot in a deed.
+    if (!raw.includes('<<')) return raw.trim() || MISSING_VALUE;
     const arabic = secondPart(raw).trim();
     if (arabic !== '') return arabic;
     // Only a Latin part: better that than nothing in a deed.
@@ -577,7 +591,8 @@ document.addEventListener('DOMContentLoaded', () => {
     return PLACEHOLDER_IMAGE;
   }
 
-  // A composition that a later one overtook while it waited for the table stops there.
+  // A composition that a later one overtook while it waited for the table stops there and
+  // resolves to false, so that its caller does not act as if its record were shown.
   let compositionCounter = 0;
 
   async function renderResults(rootData, extraOverride) {
@@ -619,7 +634,7 @@ document.addEventListener('DOMContentLoaded', () => {
     const { title, born, son_daughter: sonDaughter } = genderWords(basic);
 
     const placeOfBirth = await fetchPlaceFromDb(nin, additional);
-    if (composition !== compositionCounter) return;
+    if (composition !== compositionCounter) return false;
 
     const father = extraText(extra, 'father') || MISSING_VALUE;
     const mother = extraText(extra, 'mother') || MISSING_VALUE;
@@ -666,6 +681,7 @@ document.addEventListener('DOMContentLoaded', () => {
     ui.mrzData.textContent = getValue(basic.mrzString) || `${docTypeRaw} — MRZ`;
 
     checkBlacklist(`${nomeAr} ${prenomeAr}`, latinName);
+    return true;
   }
 
   // ==== settings ====
@@ -773,7 +789,10 @@ document.addEventListener('DOMContentLoaded', () => {
         dropped += 1;
       }
     }
-    if (dropped > 0) console.warn(`History storage full: dropped the ${dropped} oldest entries to keep the new one`);
+    if (dropped > 0) {
+      console.warn(`History storage full: dropped the ${dropped} oldest entries to keep the new one`);
+      showStatus(`امتلأت مساحة التخزين، فتم حذف أقدم السجلات من قائمة الأشخاص لحفظ السجل الجديد (عدد السجلات المحذوفة: ${dropped})`, 'info');
+    }
   }
 
   function saveToHistory(record) {
@@ -822,6 +841,7 @@ document.addEventListener('DOMContentLoaded', () => {
     }
   }
 
+  // Throws when the details cannot be stored (damaged "history_extras", a refused write).
   function setExtraData(key, members) {
     try {
       const extras = readExtras();
@@ -829,6 +849,7 @@ document.addEventListener('DOMContentLoaded', () => {
       localStorage.setItem(EXTRAS_KEY, JSON.stringify(extras));
     } catch (err) {
       console.error(err);
+      throw err;
     }
   }
 
@@ -847,8 +868,8 @@ document.addEventListener('DOMContentLoaded', () => {
       currentRootData = entry.data;
       currentNin = nin;
       currentDocNum = docNum;
-      await renderResults(entry.data);
-      hideModal(ui.historyModal);
+      // Overtaken by a later composition, the reopen leaves the dialog to that one.
+      if (await renderResults(entry.data)) hideModal(ui.historyModal);
     } catch (err) {
       console.error(err);
     }
@@ -921,7 +942,13 @@ document.addEventListener('DOMContentLoaded', () => {
     const key = document.getElementById('edit-key').value;
     const details = Object.fromEntries(
       EDIT_FIELDS.map(([member, fieldId]) => [member, document.getElementById(fieldId).value.trim()]));
-    setExtraData(key, details);
+    try {
+      setExtraData(key, details);
+    } catch (err) {
+      // Details that are not kept must not look kept: the dialog stays open with what was typed.
+      showStatus(`تعذّر حفظ التعديلات: ${failureText(err)}`, 'error');
+      return;
+    }
     hideModal(ui.editModal);
     if (currentRootData && key === `${currentNin}_${currentDocNum}`) {
       // Not awaited: the message shows at once, and a failed recomposition only reaches the console.
@@ -936,11 +963,6 @@ document.addEventListener('DOMContentLoaded', () => {
   const SANCTIONS_SHOWN = 100;
   const MIN_TOKEN_LENGTH = 4;
   const UPDATE_OUTCOME_MS = 3000;
-
-  // The bridge rejects with plain texts; everything else carries a message.
-  function failureText(err) {
-    return typeof err === 'string' ? err : String(err?.message ?? err);
-  }
 
   function firstText(individual, tagName) {
     return individual.getElementsByTagName(tagName)[0]?.textContent.trim() ?? '';

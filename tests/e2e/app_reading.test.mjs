@@ -1,15 +1,18 @@
 // The road of one reading in the real window: the user types the access data, reads, sees the
-// person, enters details by hand, and finds the person again after the application restarts.
+// person, captures the scanner's page images, enters details by hand, and finds the person again
+// after the application restarts; with the reader service gone, a read says so in Arabic.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { ZEKO } from './lib/app.mjs';
-import { startReaderService } from '../fixtures/reader-service.mjs';
+import { startReaderService, readerLists } from '../fixtures/reader-service.mjs';
 import { measureLayout } from './app_lib/layout.mjs';
-import { DATA_FOLDER, Desk, countColour, freshDataFolder, sleep, until } from './app_lib/desk.mjs';
+import { DATA_FOLDER, Desk, centre, countColour, freshDataFolder, sleep, until } from './app_lib/desk.mjs';
 import { storedJson } from './app_lib/page_storage.mjs';
-import { FACE_COLOUR, SIGNATURE_COLOUR, STOCK_KEY, stockPerson } from './app_lib/people.mjs';
+import { FACE_COLOUR, SIGNATURE_COLOUR, STOCK_KEY, flatJpeg, stockPerson } from './app_lib/people.mjs';
+import { resultText } from './app_lib/road.mjs';
 
+const NO_CONNECTION = 'فشل الاتصال بالخادم المحلي. تأكد من تشغيل البرنامج المساعد.';
 const STATUS_SHOWN_MS = 4500;  // a success message hides after 4 s and moves the result area meanwhile
 
 const HAND_ENTERED = {
@@ -21,8 +24,10 @@ const HAND_ENTERED = {
 test('one reading, the register and a restart', async (t) => {
   freshDataFolder();
   const record = stockPerson();
-  const layout = await measureLayout(record, { edit: HAND_ENTERED });
+  // The scanner model, so that the capture row shows under the person.
+  const layout = await measureLayout(record, { edit: HAND_ENTERED, readers: readerLists.scanner.body });
   const service = await startReaderService();
+  service.reply('readers', readerLists.scanner);
   service.reply('read', { body: record });
   let desk = await Desk.open(ZEKO);
   t.after(async () => { await desk.close(); await service.close(); });
@@ -70,6 +75,24 @@ test('one reading, the register and a restart', async (t) => {
 
   });
 
+  await t.test('the captured page images show in the order of the reply', async () => {
+    // Names whose alphabetical order is not the reply's. (Names that look like numbers cannot
+    // keep their place: reading JSON puts an object's integer-like names first.)
+    const page = flatJpeg([120, 120, 120], 160, 100);
+    service.reply('capture', { body: { code: 0, zeta_page: page, message: '', alpha_page: page, mid_page: page, status: 'ok' } });
+    await desk.pointAt(centre(result['btn-acquire-crt']));
+    await desk.settle();
+    await desk.click(result['btn-acquire-crt']);
+    await until('the capture request', () => service.count('capture') === 1, 30000);
+    const text = await until('the gallery captions', async () => {
+      const shown = await resultText(desk, layout);
+      return shown.includes('MID PAGE') ? shown : null;
+    });
+    const at = ['ZETA PAGE', 'ALPHA PAGE', 'MID PAGE'].map((caption) => text.indexOf(caption));
+    assert.ok(at[0] >= 0 && at[0] < at[1] && at[1] < at[2], text);
+    await desk.shot('reading-capture');
+  });
+
   await t.test('the register holds the person read', async () => {
     const list = await until('the stored register', () => storedJson(DATA_FOLDER, 'history_scans'));
     assert.equal(list.length, 1);
@@ -112,5 +135,20 @@ test('one reading, the register and a restart', async (t) => {
       return text.includes('BENALI AHMED') ? text : null;
     });
     assert.equal(p1, layout.paragraphs.edited.p1);
+  });
+
+  await t.test('a read that nothing answers shows the no-connection text in Arabic', async () => {
+    await service.close();
+    await desk.enter(side['mrz-doc-num'], '123456789');
+    await desk.enter(side['mrz-dob'], '15/08/1985');
+    await desk.enter(side['mrz-doe'], '01/01/2030');
+    await desk.settle();
+    await desk.click(side['btn-read']);
+    const text = await until('the no-connection message', async () => {
+      const shown = await resultText(desk, layout);
+      return shown.includes(NO_CONNECTION) ? shown : null;
+    }, 30000);
+    assert.match(text, /بن علي أحمد/, 'the person shown before stays');
+    await desk.shot('reading-no-service');
   });
 });

@@ -1,8 +1,9 @@
 // The sanctions list through the bridge fetch: "تحديث القائمة" downloads it over HTTPS from a
 // loopback server that stands in for the list's host (the host name mapped to loopback in this
 // test's own mount namespace, its certificate from a test authority made here that only the test
-// build of the shell trusts), a person whose Latin name matches is flagged, and a host that
-// cannot be reached or trusted gives the failure sentence with the bridge's own text.
+// build of the shell trusts), a damaged document is refused and the list kept before stays, a
+// person whose Latin name matches is flagged, and a host that cannot be reached or trusted gives
+// the failure sentence with the bridge's own text.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -14,7 +15,7 @@ import { fileURLToPath } from 'node:url';
 import { ZEKO } from './lib/app.mjs';
 import { startReaderService } from '../fixtures/reader-service.mjs';
 import { measureLayout } from './app_lib/layout.mjs';
-import { DATA_FOLDER, Desk, freshDataFolder, sleep, until } from './app_lib/desk.mjs';
+import { BUTTON_COLOURS, DATA_FOLDER, Desk, freshDataFolder, sleep, until } from './app_lib/desk.mjs';
 import { storedJson } from './app_lib/page_storage.mjs';
 import { stockPerson } from './app_lib/people.mjs';
 import { closeSettings, openSettings, pressInSettings, readThroughForm, resultText } from './app_lib/road.mjs';
@@ -24,8 +25,10 @@ const LIST_HOST = 'scsanctions.un.org';
 const LIST_PATH = '/resources/xml/en/consolidated.xml';
 const LIST_URL = `https://${LIST_HOST}${LIST_PATH}`;
 const LIST_XML = fs.readFileSync(path.join(here, '../fixtures/sanctions/small.xml'));
+const DAMAGED_XML = fs.readFileSync(path.join(here, '../fixtures/sanctions/damaged.xml'));
 const TLS_BUILD = process.env.ZEKO_TLS_EXECUTABLE ?? path.resolve(here, '../../build/default/tests/e2e/zeko-e2e-tls');
 const FAILURE = `فشل تحديث القائمة السوداء: error sending request for url (${LIST_URL})`;
+const DAMAGED = 'فشل تحديث القائمة السوداء: الخادم أعاد بيانات غير صحيحة';
 
 // A person the list names: KARVEL DOSTAMIR ULVENKO.
 const listed = stockPerson({
@@ -56,8 +59,10 @@ function mapHostToLoopback(dir) {
   return () => execFileSync('umount', ['/etc/hosts']);
 }
 
+// Serves the list (`serve` changes what it sends).
 async function startListServer({ cert, key }) {
   const requests = [];
+  let body = LIST_XML;
   const server = https.createServer({ cert, key }, (req, res) => {
     requests.push({ method: req.method, url: req.url, headers: req.headers });
     if (req.url !== LIST_PATH) {
@@ -66,13 +71,17 @@ async function startListServer({ cert, key }) {
       return;
     }
     res.writeHead(200, { 'Content-Type': 'application/xml' });
-    res.end(LIST_XML);
+    res.end(body);
   });
   await new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(443, '127.0.0.1', resolve);
   });
-  return { requests, close: () => new Promise((resolve) => { server.closeAllConnections(); server.close(() => resolve()); }) };
+  return {
+    requests,
+    serve(xml) { body = xml; },
+    close: () => new Promise((resolve) => { server.closeAllConnections(); server.close(() => resolve()); }),
+  };
 }
 
 const isolated = process.env.ZEKO_E2E_ISOLATED === '1' && process.getuid?.() === 0;
@@ -91,9 +100,10 @@ test('the sanctions list', { skip: isolated ? false : 'needs the private namespa
   t.after(async () => { await desk.close(); await service.close(); await list.close(); });
   const { desk: side } = layout;
 
+  // The button stays disabled for a while after a download: the press waits until it is enabled.
   const pressUpdate = async () => {
     await openSettings(desk, layout);
-    await pressInSettings(desk, layout, 'btn-update-blacklist');
+    await pressInSettings(desk, layout, 'btn-update-blacklist', BUTTON_COLOURS.warning);
   };
 
   await t.test('"تحديث القائمة" downloads and keeps the list through the bridge fetch', async () => {
@@ -112,6 +122,25 @@ test('the sanctions list', { skip: isolated ? false : 'needs the private namespa
     await closeSettings(desk, layout);
   });
 
+  await t.test('a damaged document: the failure sentence, and the list stored before stays', async () => {
+    const before = await storedJson(DATA_FOLDER, 'un_blacklist');
+    const gets = list.requests.length;
+    list.serve(DAMAGED_XML);
+    await pressUpdate();
+    await until('the damaged document fetched', () => list.requests.length > gets, 15000);
+    await closeSettings(desk, layout);
+    // No person is shown yet: the status line stands above the empty page.
+    const text = await until('the failure on the status line', async () => {
+      const shown = await desk.copyFrom(side['empty-state']);
+      return shown.includes(DAMAGED) ? shown : null;
+    }, 30000);
+    assert.ok(text.includes(DAMAGED), text);
+    assert.deepEqual(await storedJson(DATA_FOLDER, 'un_blacklist'), before);
+    await desk.shot('sanctions-damaged');
+    list.serve(LIST_XML);
+  });
+
+  // The list stored before the damaged download still screens.
   await t.test('a person whose Latin name matches shows the warning', async () => {
     await readThroughForm(desk, layout, { docNum: '987654321', latinName: 'DOSTAMIR KARVEL' });
     const text = await resultText(desk, layout);

@@ -9,7 +9,7 @@ import path from 'node:path';
 import { ZEKO } from './lib/app.mjs';
 import { startReaderService } from '../fixtures/reader-service.mjs';
 import { measureLayout } from './app_lib/layout.mjs';
-import { DATA_FOLDER, Desk, freshDataFolder, sleep, until } from './app_lib/desk.mjs';
+import { BUTTON_COLOURS, DATA_FOLDER, Desk, freshDataFolder, until } from './app_lib/desk.mjs';
 import { pageStorage } from './app_lib/page_storage.mjs';
 import { stockPerson } from './app_lib/people.mjs';
 import { openSettings, pressInSettings, readThroughForm, resultText } from './app_lib/road.mjs';
@@ -36,15 +36,21 @@ test('submission to the records server', async (t) => {
   t.after(async () => { await desk.close(); await service.close(); await records.close(); });
   const { desk: side, result, settings } = layout;
 
-  // A press that a busy page did not take is made again, as a user would after a while.
+  // One press, made once the button shows itself ready in its place, sends exactly one post: the
+  // reply's message shows and no other post came.
   const submit = async (n) => {
-    for (let attempt = 1; ; attempt += 1) {
-      await desk.settle();
-      await desk.click(result['btn-save-kadrivo']);
-      if (await records.waitFor(n, 20000)) return records.requests[n - 1];
-      await desk.shot(`submission-${n}-not-sent-${attempt}`);
-      if (attempt === 3) throw new Error(`submission ${n} never reached the records server`);
+    assert.equal(records.requests.length, n - 1, 'no post before the press');
+    await desk.pressWhenReady(result['btn-save-kadrivo'], BUTTON_COLOURS.success);
+    if (!(await records.waitFor(n, 30000))) {
+      await desk.shot(`submission-${n}-not-sent`);
+      throw new Error(`the press of submission ${n} sent no post`);
     }
+    const shown = await until('the reply on the status line', async () => {
+      const text = await resultText(desk, layout);
+      return text.includes(`✅ ${SAVED}`) ? text : null;
+    }, 20000);
+    assert.equal(records.requests.length, n, 'one press, one post');
+    return { request: records.requests[n - 1], shown };
   };
 
   await t.test('the records server address is set in the settings dialog', async () => {
@@ -53,12 +59,11 @@ test('submission to the records server', async (t) => {
     await desk.enter(settings['setting-api-url'], records.url);
     await pressInSettings(desk, layout, 'btn-save-settings');
     assert.equal(await until('the stored address', async () => (await pageStorage(DATA_FOLDER)).api_url), records.url);
-    await sleep(4500);  // the saved message hides
   });
 
   await t.test('the form post reaches the server as the page built it', async () => {
     await readThroughForm(desk, layout);
-    const request = await submit(1);
+    const { request, shown } = await submit(1);
     assert.equal(request.requestLine, 'POST /api/readbio.php HTTP/1.1');
     const expected = Buffer.from(formBody(record), 'utf8');
     assert.ok(request.body.equals(expected), 'the body bytes');
@@ -71,11 +76,6 @@ test('submission to the records server', async (t) => {
     assert.equal(headers['content-type'], 'application/x-www-form-urlencoded');
     assert.equal(headers['content-length'], String(expected.length));
     assert.match(headers['user-agent'], /^zeko-http\/1\.0\.0/);
-
-    const shown = await until('the success message', async () => {
-      const text = await resultText(desk, layout);
-      return text.includes(SAVED) ? text : null;
-    }, 10000);
     assert.match(shown, new RegExp(`✅ ${SAVED}`));
   });
 
@@ -91,8 +91,7 @@ test('submission to the records server', async (t) => {
   });
 
   await t.test('the next submission sends the cookie', async () => {
-    await sleep(4500);
-    const request = await submit(2);
+    const { request } = await submit(2);
     assert.deepEqual(request.headers.filter(([name]) => name === 'cookie'), [['cookie', 'office_session=abc123']]);
   });
 
@@ -103,7 +102,7 @@ test('submission to the records server', async (t) => {
     desk = await Desk.open(ZEKO);
     await until('the page', () => service.count('readers') > checks);
     await readThroughForm(desk, layout);
-    const request = await submit(3);
+    const { request } = await submit(3);
     assert.deepEqual(request.headers.filter(([name]) => name === 'cookie'), [['cookie', 'office_session=abc123']]);
     assert.ok(request.body.equals(Buffer.from(formBody(record), 'utf8')));
   });

@@ -3,8 +3,9 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs/promises';
 import path from 'node:path';
-import { launchBrowser, openPage, showRecord, readThroughUi, readAgain, resultOf, SRC } from './harness.mjs';
+import { launchBrowser, openPage, showRecord, readThroughUi, readAgain, resultOf, holdableFile, SRC } from './harness.mjs';
 import { startReaderService, buildRecord } from '../fixtures/reader-service.mjs';
+import { personRecord, historyEntry, recordPrints } from './harness-extra.mjs';
 
 const MISSING = '...........';
 const CARD_PLACE = 'الجزائر الوسطى';
@@ -114,7 +115,13 @@ test('age and its badge (current year 2025)', async () => {
     ['15/08', '0 سنة (قاصر)', warning],
     ['15/08/1985/1', '0 سنة (قاصر)', warning],
     ['aa/bb/cc', '0 سنة (قاصر)', warning],
-    ['15/08/85', '-60 سنة (قاصر)', warning],
+    // A two-digit year goes to the 2000s unless that is after the current year.
+    ['15/08/85', '40 سنة', success],
+    ['05/06/0085', '40 سنة', success],
+    ['01/01/26', '99 سنة (طلب شهادة طبية)', warning],
+    ['01/01/25', '0 سنة (قاصر)', warning],
+    ['01/01/07', '18 سنة (قاصر)', warning],
+    ['01/01/7', '18 سنة (قاصر)', warning],
     ['15/08/100', '-75 سنة (قاصر)', warning],
     ['15.08-1985', '40 سنة', success],
     ['15/08/ +1985x', '40 سنة', success],
@@ -162,6 +169,7 @@ test('NIN: the municipality look-up, the certificate number and the card place',
       'أدرار|شهادة ميلاد رقم 00123|رقم تعريفه الوطني 109850001001234567', 1],
     ['no NIN', withNin(''), `${CARD_PLACE}|شهادة ميلاد رقم ${MISSING}|رقم تعريفه الوطني ${MISSING}`, 0],
     ['card place without "<<"', withNin('1', { placeOfBirth: ' وهران ' }), `وهران|شهادة ميلاد رقم ${MISSING}|رقم تعريفه الوطني 1`, 0],
+    ['blank card place without "<<"', withNin('1', { placeOfBirth: ' \u00a0 ' }), `${MISSING}|شهادة ميلاد رقم ${MISSING}|رقم تعريفه الوطني 1`, 0],
     ['card place with a blank Arabic part', withNin('1', { placeOfBirth: 'ORAN<< ' }), `ORAN|شهادة ميلاد رقم ${MISSING}|رقم تعريفه الوطني 1`, 0],
     ['no card place', withNin('1', { placeOfBirth: undefined }), `${MISSING}|شهادة ميلاد رقم ${MISSING}|رقم تعريفه الوطني 1`, 0],
   ];
@@ -306,4 +314,42 @@ test('photograph, signature, MRZ line and civil status', async () => {
   const typeOnly = await compose(buildRecord({ basic: { mrzString: '', documentType: 'P' } }));
   assert.equal(typeOnly.mrz, 'P — MRZ');
   assert.equal(typeOnly.civilStatus, 'أعزب');
+});
+
+test('overlapping compositions: a slow earlier one never writes under the later person', async () => {
+  const table = await holdableFile('baladiat.json');
+  const later = personRecord(2);
+  const opened = await openPage(browser, {
+    files: { 'baladiat.json': table.handler },
+    storage: { history_scans: [historyEntry(later)] },
+  });
+  const { page } = opened;
+  // The read of the stock person waits for its table while the register reopens another one.
+  service.reply('read', { body: buildRecord() });
+  const held = table.holdNext();
+  await page.fill('#mrz-doc-num', '123456789');
+  await page.fill('#mrz-dob', '15/08/1985');
+  await page.fill('#mrz-doe', '01/01/2030');
+  await page.click('#btn-read');
+  await held.arrived;
+  assert.equal((await resultOf(page)).subtitle, 'بن علي أحمد', 'the earlier composition is under way');
+  await page.click('#btn-history');
+  await page.click('#history-list .history-item-info');
+  await page.waitForFunction(() => getComputedStyle(document.getElementById('history-modal')).display === 'none');
+  const shown = await resultOf(page);
+
+  held.release();
+  await page.waitForFunction(() => !document.getElementById('btn-read').disabled);
+  const result = await resultOf(page);
+  assert.deepEqual(result, shown, 'the earlier composition wrote nothing once overtaken');
+  assert.equal(result.subtitle, 'شخص2 أحمد');
+  assert.match(result.p1, /^\*السيد شخص2 أحمد بن .*\(PERSON2 AHMED\).*رقم تعريفه الوطني 109851415000000002،/);
+  assert.doesNotMatch(result.p1 + result.p2 + result.p3, /BENALI|بن علي|109851415001234567/);
+
+  const prints = await recordPrints(page);
+  await page.click('#btn-print-pdf');
+  await page.clock.runFor(600);
+  const [sheet] = await prints();
+  assert.deepEqual([sheet.fullname, sheet.nin, sheet.docnum], ['شخص2 أحمد', '109851415000000002', '100000002']);
+  await opened.close();
 });

@@ -2,7 +2,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launchBrowser, openPage, statusOf, isShown, readThroughUi, settle } from './harness.mjs';
-import { startReaderService } from '../fixtures/reader-service.mjs';
+import { startReaderService, buildRecord } from '../fixtures/reader-service.mjs';
 
 let browser;
 let service;
@@ -136,6 +136,27 @@ test('status line: each message owns its timer', async (t) => {
     assert.equal((await statusOf(page)).shown, true);
     await page.clock.runFor(1);
     assert.equal((await statusOf(page)).shown, false);
+  });
+
+  await t.test("a read's own progress line cancels the timer of the message before it", async () => {
+    await saveSettings();
+    await page.clock.runFor(3000);
+    service.reply('read', { body: buildRecord() });
+    const release = service.hold('read');
+    try {
+      const reads = service.count('read');
+      await page.fill('#mrz-doc-num', '123456789');
+      await page.fill('#mrz-dob', '15/08/1985');
+      await page.fill('#mrz-doe', '01/01/2030');
+      await page.click('#btn-read');
+      await service.waitFor('read', reads + 1);
+      await page.clock.runFor(1500);
+      const status = await statusOf(page);
+      assert.deepEqual([status.shown, status.text, status.icon], [true, 'جاري قراءة البطاقة...', 'fa fa-spinner fa-spin']);
+    } finally {
+      release();
+    }
+    await page.waitForFunction(() => !document.getElementById('btn-read').disabled);
   });
 
   await t.test('markup in a message shows as text', async () => {

@@ -1,4 +1,4 @@
-// Helpers of the register, sanctions, print and submission tests, on top of harness.mjs.
+// Helpers of the register, settings, sanctions, print and submission tests, on top of harness.mjs.
 import { randomBytes } from 'node:crypto';
 import { buildRecord } from '../fixtures/reader-service.mjs';
 
@@ -50,6 +50,37 @@ export async function historyRows(page) {
     details: row.querySelector('.history-item-details').textContent,
     markup: row.querySelector('.history-item-info').children.length,
   })));
+}
+
+// Fills the origin's storage to the last character with a filler key.
+export async function fillStorage(page) {
+  return page.evaluate(() => {
+    let low = 0;
+    let high = 16 * 1024 * 1024;
+    while (low < high) {
+      const mid = Math.ceil((low + high) / 2);
+      try {
+        localStorage.setItem('filler', 'x'.repeat(mid));
+        low = mid;
+      } catch {
+        high = mid - 1;
+      }
+    }
+    localStorage.setItem('filler', 'x'.repeat(low));
+    return low;
+  });
+}
+
+// The message the page's store gives for `action` (run in the page), or null when it succeeds.
+export async function storeFailure(page, action) {
+  return page.evaluate((source) => {
+    try {
+      (0, eval)(source)();
+    } catch (err) {
+      return err.message;
+    }
+    return null;
+  }, action.toString());
 }
 
 // Answers the sanctions list's address from the test: a text is sent as the XML body.

@@ -305,3 +305,38 @@ export async function settle(page, rounds = 3) {
     await page.evaluate(() => new Promise((resolve) => queueMicrotask(resolve)));
   }
 }
+
+/**
+ * A file of the page origin (for `files`) whose next request can be held back, so that a
+ * composition waits on it. Returns { handler, holdNext(), requests() }: holdNext() makes the next
+ * request wait (later ones are answered at once) and returns { arrived, release() }, where
+ * `arrived` resolves once that request has come.
+ */
+export async function holdableFile(name) {
+  const body = await fs.readFile(path.join(SRC, name));
+  const contentType = CONTENT_TYPES[path.extname(name)] ?? 'application/octet-stream';
+  let requests = 0;
+  let next = null;
+  const handler = async (route) => {
+    requests += 1;
+    const held = next;
+    next = null;
+    if (held) {
+      held.came();
+      await held.released;
+    }
+    await route.fulfill({ status: 200, contentType, body });
+  };
+  return {
+    handler,
+    requests: () => requests,
+    holdNext() {
+      let came;
+      let release;
+      const arrived = new Promise((resolve) => { came = resolve; });
+      const released = new Promise((resolve) => { release = resolve; });
+      next = { came, released };
+      return { arrived, release };
+    },
+  };
+}

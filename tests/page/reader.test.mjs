@@ -269,6 +269,12 @@ test('capture: the gallery, failures, and a busy button that comes back alike', 
   // Another person keeps the last capture.
   await showRecord(page, service, buildRecord({ basic: { personalNumber: '2', documentNumber: '2' }, additional: { personalNumber: '' } }));
   assert.deepEqual(await gallery(), captured);
+
+  // Items keep the reply's order, whatever the names' alphabetical one.
+  service.reply('capture', { body: { zeta_page: 'Wg==', code: 0, alpha_page: 'QQ==', message: '', mid_page: 'TQ==', status: 'ok' } });
+  await page.click('#btn-acquire-crt');
+  await page.waitForFunction(() => document.querySelectorAll('#crt-gallery > *').length === 3);
+  assert.deepEqual((await gallery()).map((item) => item.caption), ['ZETA PAGE', 'ALPHA PAGE', 'MID PAGE']);
   service.reply('readers', readerLists.card);
   await close();
 });

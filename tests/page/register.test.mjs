@@ -2,10 +2,10 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
-import { launchBrowser, openPage, showRecord, resultOf, statusOf, isShown, settle } from './harness.mjs';
+import { launchBrowser, openPage, showRecord, resultOf, statusOf, isShown, settle, holdableFile } from './harness.mjs';
 import { startReaderService, buildRecord } from '../fixtures/reader-service.mjs';
 import {
-  personRecord, historyEntry, historyOf, extrasOf, historyRows, realSizeImages, consoleTexts,
+  personRecord, historyEntry, historyOf, extrasOf, historyRows, realSizeImages, consoleTexts, fillStorage, storeFailure,
 } from './harness-extra.mjs';
 
 const SEP = ' \u00a0|\u00a0 ';
@@ -236,43 +236,43 @@ describe('damaged storage', () => {
     await close();
   });
 
-  test('unreadable details give nothing; saving them fails to the console but still recomposes', async () => {
-    const { page, console: messages, close } = await openPage(browser, { storage: { history_extras: 'nope' } });
-    await showRecord(page, service, personRecord(1));
-    assert.match((await resultOf(page)).p1, /^\*السيد شخص1 أحمد بن ........... ...........\*/);
-    await openRegister(page);
-    await rowAction(page, 0, '.btn-edit-person');
-    assert.equal((await editFields(page)).nationality, 'الجزائرية');
-    await saveEdit(page, { father: 'محمد' });
-    assert.equal(await isShown(page, '#edit-modal'), false);
-    assert.equal((await statusOf(page)).text, 'تم حفظ التعديلات بنجاح');
-    await page.waitForFunction(() => document.getElementById('p1').value.includes('بن محمد'));
-    assert.ok(consoleTexts(messages).some((t) => /JSON/.test(t)), consoleTexts(messages).join('\n'));
-    assert.equal(await page.evaluate(() => localStorage.getItem('history_extras')), 'nope');
-    await close();
+  test('details that cannot be stored are not reported stored: the editor stays open with them', async () => {
+    const cases = [
+      ['unreadable details', { history_extras: 'nope' }, null, () => JSON.parse('nope')],
+      ['the store refusing the write', {}, fillStorage, () => localStorage.setItem('history_extras', '{"k":{}}')],
+    ];
+    for (const [what, storage, before, failingStore] of cases) {
+      const { page, console: messages, close } = await openPage(browser, { storage });
+      await showRecord(page, service, personRecord(1));
+      const shown = await resultOf(page);
+      assert.match(shown.p1, /^\*السيد شخص1 أحمد بن ........... ...........\*/, what);
+      await openRegister(page);
+      await rowAction(page, 0, '.btn-edit-person');
+      assert.equal((await editFields(page)).nationality, 'الجزائرية', what);
+      await before?.(page);
+      const stored = await page.evaluate(() => localStorage.getItem('history_extras'));
+      const failure = await storeFailure(page, failingStore);
+      assert.ok(failure, what);
+
+      await saveEdit(page, { father: 'محمد', job: 'تاجر' });
+      const status = await statusOf(page);
+      assert.deepEqual([status.shown, status.text, status.icon], [true, `تعذّر حفظ التعديلات: ${failure}`, 'fa fa-times-circle'], what);
+      assert.ok(await isShown(page, '#edit-modal'), what);
+      assert.ok(await isShown(page, '#history-modal'), what);
+      const fields = await editFields(page);
+      assert.deepEqual([fields.key, fields.father, fields.job], [keyOf(1), 'محمد', 'تاجر'], what);
+      await settle(page, 10);
+      assert.deepEqual(await resultOf(page), shown, `${what}: nothing recomposed`);
+      assert.equal(await page.evaluate(() => localStorage.getItem('history_extras')), stored, what);
+      assert.ok(consoleTexts(messages).some((t) => t.includes(failure)), consoleTexts(messages).join('\n'));
+      await page.clock.runFor(5000);
+      assert.equal((await statusOf(page)).shown, true, `${what}: the failure stays`);
+      await close();
+    }
   });
 });
 
 describe('storage full', () => {
-  // Fills the origin's storage to the last character with a filler key.
-  async function fillStorage(page) {
-    return page.evaluate(() => {
-      let low = 0;
-      let high = 16 * 1024 * 1024;
-      while (low < high) {
-        const mid = Math.ceil((low + high) / 2);
-        try {
-          localStorage.setItem('filler', 'x'.repeat(mid));
-          low = mid;
-        } catch {
-          high = mid - 1;
-        }
-      }
-      localStorage.setItem('filler', 'x'.repeat(low));
-      return low;
-    });
-  }
-
   test('a full store gives up the oldest entries, never the one just read', async () => {
     const old = Array.from({ length: 6 }, (_, i) => historyEntry(personRecord(6 - i, { images: realSizeImages() })));
     const { page, console: messages, close } = await openPage(browser, { storage: { history_scans: old } });
@@ -284,6 +284,9 @@ describe('storage full', () => {
     assert.ok(kept.length >= 3 && kept.length < 6, keys.join());
     assert.deepEqual(kept, old.slice(0, kept.length).map((e) => e.key), 'the oldest went, in order');
     assert.ok(consoleTexts(messages, 'warning').some((t) => t.startsWith('History storage full')));
+    const told = (n) => `امتلأت مساحة التخزين، فتم حذف أقدم السجلات من قائمة الأشخاص لحفظ السجل الجديد (عدد السجلات المحذوفة: ${n})`;
+    let status = await statusOf(page);
+    assert.deepEqual([status.shown, status.text, status.icon], [true, told(old.length - kept.length), 'fa fa-info-circle']);
 
     // A bigger re-read of the last entry, in place, gives up the one before it instead.
     await fillStorage(page);
@@ -294,6 +297,8 @@ describe('storage full', () => {
     assert.equal(now[0], keyOf(7));
     assert.equal(now.at(-1), lastKey);
     assert.ok(now.length < keys.length, now.join());
+    status = await statusOf(page);
+    assert.deepEqual([status.shown, status.text], [true, told(keys.length - now.length)]);
     await close();
   });
 
@@ -308,4 +313,44 @@ describe('storage full', () => {
     assert.ok(consoleTexts(messages).some((t) => t.startsWith('Error saving history')));
     await close();
   });
+});
+
+describe('a reopen overtaken by a later composition', () => {
+  // The reopen of the first entry waits for the municipality table while `overtake` composes again.
+  const cases = [
+    ['saving the details of the person being reopened', async (page) => {
+      await rowAction(page, 0, '.btn-edit-person');
+      await saveEdit(page, { father: 'محمد' });
+      await page.waitForFunction(() => document.getElementById('p1').value.includes('بن محمد'));
+    }, { registerShown: true, subtitle: 'شخص1 أحمد' }],
+    ['reopening another entry', async (page) => {
+      await rowAction(page, 1, '.history-item-info');
+      await page.waitForFunction(() => getComputedStyle(document.getElementById('history-modal')).display === 'none');
+    }, { registerShown: false, subtitle: 'شخص2 أحمد' }],
+  ];
+  for (const [what, overtake, expected] of cases) {
+    test(`the later composition decides: ${what}`, async () => {
+      const table = await holdableFile('baladiat.json');
+      const { page, close } = await openPage(browser, {
+        files: { 'baladiat.json': table.handler },
+        storage: { history_scans: [historyEntry(personRecord(1)), historyEntry(personRecord(2))] },
+      });
+      await openRegister(page);
+      const held = table.holdNext();
+      await rowAction(page, 0, '.history-item-info');
+      await held.arrived;
+      await overtake(page);
+      const shown = await resultOf(page);
+
+      const answered = page.waitForResponse((r) => r.url().endsWith('/baladiat.json'));
+      held.release();
+      await answered;
+      await settle(page, 10);
+      assert.equal(await isShown(page, '#history-modal'), expected.registerShown);
+      assert.equal(await isShown(page, '#edit-modal'), false);
+      assert.deepEqual(await resultOf(page), shown);
+      assert.equal(shown.subtitle, expected.subtitle);
+      await close();
+    });
+  }
 });

@@ -104,6 +104,33 @@ describe('download', () => {
     await close();
   });
 
+  test('element names count only as written, in upper case', async () => {
+    const xml = `<?xml version="1.0" encoding="UTF-8"?>
+<CONSOLIDATED_LIST>
+  <INDIVIDUALS>
+    <INDIVIDUAL>
+      <first_name>DECOY</first_name>
+      <FIRST_NAME>Vardan</FIRST_NAME>
+      <Second_Name>DECOY</Second_Name>
+      <SECOND_NAME>Oreli</SECOND_NAME>
+      <INDIVIDUAL_ALIAS><alias_name>decoy alias</alias_name><ALIAS_NAME>Vardo</ALIAS_NAME></INDIVIDUAL_ALIAS>
+      <Alias_Name>another decoy</Alias_Name>
+    </INDIVIDUAL>
+    <individual><FIRST_NAME>Lower Case</FIRST_NAME></individual>
+    <Individual><FIRST_NAME>Mixed Case</FIRST_NAME></Individual>
+    <INDIVIDUAL><Third_Name>Only Decoys</Third_Name><third_name>x</third_name><Alias_name>y</Alias_name></INDIVIDUAL>
+  </INDIVIDUALS>
+</CONSOLIDATED_LIST>`;
+    const { page, close } = await openPage(browser, { routes: [sanctionsRoute(xml)] });
+    await update(page);
+    assert.equal((await buttonOf(page)).text, 'تم التحديث (2 شخص)');
+    assert.deepEqual(await storedList(page), [
+      { fullName: 'VARDAN ORELI', aliases: ['VARDO'] },
+      { fullName: '', aliases: [] },
+    ]);
+    await close();
+  });
+
   const failures = [
     { name: 'HTTP 404', route: sanctionsRoute({ status: 404, body: 'gone', contentType: 'text/plain' }), text: 'HTTP 404' },
     { name: 'a damaged document', route: sanctionsRoute(() => fixture('damaged.xml')), text: 'الخادم أعاد بيانات غير صحيحة' },
@@ -199,6 +226,7 @@ describe('screening', () => {
     { fullName: 'MIRAN OSTEVAL', aliases: ['ZORBAK KELVANI'] },
     { fullName: 'ZORBAK KELVANI', aliases: [] },
     { fullName: 'SOLO QUENTAR BRAVIK DELMONT', aliases: [] },
+    { fullName: 'AMBROS BELVANE CORDIX DRAVEN ELQUIST', aliases: [] },
   ];
   // [Latin surname, Latin given names, the listed name the warning shows, or null]
   const cases = [
@@ -211,6 +239,10 @@ describe('screening', () => {
     ['SOLO QUENTAR', 'NOBODY NEMO', null, 'four tokens need three'],
     ['SOLO QUENTAR', 'BRAVIK NOBODY', 'SOLO QUENTAR BRAVIK DELMONT', 'four tokens, three found'],
     ['QUENTAR QUENTAR', 'NOBODY', 'SOLO QUENTAR BRAVIK DELMONT', 'a repeated token counts each time'],
+    ['AMBROS BELVANE', 'NOBODY NEMO NIEMAND', null, 'five tokens need three'],
+    ['AMBROS NOBODY', 'BELVANE NEMO CORDIX', 'AMBROS BELVANE CORDIX DRAVEN ELQUIST', 'five tokens, three found'],
+    ['AMBROS BELVANE CORDIX', 'NOBODY NEMO NIEMAND', null, 'six tokens need four'],
+    ['AMBROS BELVANE CORDIX', 'DRAVEN NEMO NIEMAND', 'AMBROS BELVANE CORDIX DRAVEN ELQUIST', 'six tokens, four found'],
     ['ZORBAK', 'KELVANI', 'MIRAN OSTEVAL', 'an alias match names the first entry by its full name; an empty full name never matches'],
   ];
 

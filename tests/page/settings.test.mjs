@@ -3,6 +3,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launchBrowser, openPage, reloadPage, storageOf, statusOf, isShown, showRecord, resultOf } from './harness.mjs';
 import { startReaderService, buildRecord } from '../fixtures/reader-service.mjs';
+import { fillStorage, storeFailure } from './harness-extra.mjs';
 
 const DEFAULT_API_URL = 'http://notaire.local/api/readbio.php';
 const DEFAULTS = {
@@ -83,6 +84,26 @@ test('closing keeps what was typed and stores nothing', async () => {
   await page.click('#close-settings');
   await showRecord(page, service, buildRecord());
   assert.equal((await resultOf(page)).p1, 'أحمد');
+  await close();
+});
+
+test('a save the store refuses shows its failure and keeps the dialog open with what was typed', async () => {
+  const { page, close } = await openPage(browser);
+  await page.click('#btn-settings');
+  const typed = { api_url: 'http://office.local/api/readbio.php', p1_tpl: '[الاسم] typed', p2_tpl: DEFAULTS.p2_tpl, p3_tpl: DEFAULTS.p3_tpl };
+  await page.fill(FIELDS.api_url, typed.api_url);
+  await page.fill(FIELDS.p1_tpl, typed.p1_tpl);
+  await fillStorage(page);
+  const failure = await storeFailure(page, () => localStorage.setItem('api_url', 'http://office.local/api/readbio.php'));
+  assert.ok(failure);
+  await page.click('#btn-save-settings');
+  const status = await statusOf(page);
+  assert.deepEqual([status.shown, status.text, status.icon], [true, `تعذّر حفظ الإعدادات: ${failure}`, 'fa fa-times-circle']);
+  assert.equal(await isShown(page, '#settings-modal'), true);
+  assert.deepEqual(await fieldsOf(page), typed);
+  assert.deepEqual(settingsIn(await storageOf(page)), {});
+  await page.clock.runFor(5000);
+  assert.equal((await statusOf(page)).shown, true, 'the failure stays');
   await close();
 });
 

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { launchBrowser, openPage, showRecord, statusOf, isShown, PAGE_ORIGIN } from './harness.mjs';
 import { startReaderService, buildRecord, readerLists } from '../fixtures/reader-service.mjs';
 import { startRecordsServer } from '../fixtures/records-server.mjs';
-import { DEFAULT_API_URL, historyEntry } from './harness-extra.mjs';
+import { DEFAULT_API_URL, historyEntry, historyOf } from './harness-extra.mjs';
 
 let browser;
 let service;
@@ -160,6 +160,47 @@ describe('payload', () => {
       assert.deepEqual(Object.keys(payload), ['personalDetails', 'images', 'documentDetails']);
       assert.deepEqual(payload.images, capture);
       assert.equal(payload.personalDetails.basicDetails.documentNumber, '999999999');
+      await close();
+    } finally {
+      service.reply('readers', readerLists.card);
+    }
+  });
+
+  test('the payload is a copy; a press while the post runs sends nothing more', async () => {
+    service.reply('readers', readerLists.scanner);
+    try {
+      const { page, close } = await openPage(browser, withServer());
+      // Keeps the very objects the page got from its reads, to see whether anything changes them.
+      await page.evaluate(() => {
+        window.__readReplies = [];
+        const json = Response.prototype.json;
+        Response.prototype.json = async function keep() {
+          const value = await json.call(this);
+          if (this.url.includes('/rest/id/read')) window.__readReplies.push(value);
+          return value;
+        };
+      });
+      const record = buildRecord();
+      await showRecord(page, service, record);
+      service.reply('capture', { body: { code: 0, page_one: 'UEFHRTE=', message: 'ok', status: 'done' } });
+      await page.click('#btn-acquire-crt');
+      await page.waitForFunction(() => !document.getElementById('btn-acquire-crt').disabled);
+
+      const seen = records.requests.length;
+      const release = records.hold();
+      await page.click('#btn-save-kadrivo');
+      const button = await page.locator('#btn-save-kadrivo').boundingBox();
+      await page.mouse.click(button.x + button.width / 2, button.y + button.height / 2);
+      release();
+      await page.waitForFunction(() => !document.getElementById('btn-save-kadrivo').disabled);
+      assert.equal(records.requests.length, seen + 1, 'one post');
+      assert.deepEqual(Object.keys(lastPayload()), ['personalDetails', 'documentDetails', 'images']);
+
+      const kept = await page.evaluate(() => JSON.stringify(window.__readReplies.at(-1)));
+      assert.equal(kept, JSON.stringify(record), 'the record shown is as it was read');
+      assert.deepEqual((await historyOf(page))[0].data, record, 'its register entry too');
+      await submit(page);
+      assert.deepEqual(lastPayload(), { ...record, images: { code: 0, page_one: 'UEFHRTE=', message: 'ok', status: 'done' } });
       await close();
     } finally {
       service.reply('readers', readerLists.card);

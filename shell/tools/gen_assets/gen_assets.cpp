@@ -1,6 +1,7 @@
-// zeko_gen_assets <web-root> <output.cpp> [<file>...]
-// Compresses each file (all of them under <web-root>) into one Brotli stream keyed "/" + its path
-// relative to the root, and writes the asset table's C++ source to <output.cpp>.
+// zeko_gen_assets <web-root> <output.cpp> [<file>...] [--root <web-root> <file>...]...
+// Compresses each file (all of them under the web root named before it) into one Brotli stream
+// keyed "/" + its path relative to that root, and writes the asset table's C++ source to
+// <output.cpp>. Several roots make one table; a key that two of them hold is an error.
 
 #include <brotli/encode.h>
 
@@ -12,6 +13,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "asset_source_writer.hpp"
@@ -66,14 +68,27 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    fs::path root = fs::absolute(argv[1]).lexically_normal();
-    if (!root.has_filename()) root = root.parent_path();  // "web/" and "web" name the same root
+    const auto root_of = [](const char* arg) {
+      fs::path root = fs::absolute(arg).lexically_normal();
+      if (!root.has_filename()) root = root.parent_path();  // "web/" and "web" name the same root
+      return root;
+    };
+    fs::path root = root_of(argv[1]);
     std::vector<CompressedFile> files;
     for (int i = 3; i < argc; ++i) {
+      if (std::string_view(argv[i]) == "--root") {
+        if (++i == argc) throw std::runtime_error("--root names no folder");
+        root = root_of(argv[i]);
+        continue;
+      }
       const fs::path file = fs::absolute(argv[i]);
       files.push_back({key_of(root, file), compress(read_file(file), file)});
     }
     std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
+    const auto twice = std::adjacent_find(files.begin(), files.end(), [](const auto& a, const auto& b) {
+      return a.key == b.key;
+    });
+    if (twice != files.end()) throw std::runtime_error("two web roots hold " + twice->key);
     write_atomically(argv[2], files);
   } catch (const std::exception& e) {
     std::cerr << "zeko_gen_assets: " << e.what() << "\n";

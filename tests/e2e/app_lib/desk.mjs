@@ -30,6 +30,15 @@ const DIALOG_WAIT_MS = 10000;
 const SETTLED_CHANGE = 0.002;
 const SETTLE_MS = 15000;
 const SETTLED_CAPTURES = 4;
+// A ready button's own colours cover this share of its face at least (its label and edges
+// take the rest); faded, they cover none.
+const READY_SHARE = 0.25;
+
+// The ends of the buttons' gradients, as the style sheet gives them.
+export const BUTTON_COLOURS = {
+  success: [[34, 197, 94], [22, 163, 74]],
+  warning: [[245, 158, 11], [239, 68, 68]],
+};
 
 export const centre = (r) => ({ x: Math.round(r.x + r.width / 2), y: Math.round(r.y + r.height / 2) });
 
@@ -95,6 +104,19 @@ export class Desk {
       }
     }
     throw new Error(`no dialog rose on clicking ${JSON.stringify(rect)}`);
+  }
+
+  // Presses the button at `rect` once, when it shows itself ready: the pointer rests on it, the
+  // window has come to rest, and most of the button's face shows its own colours (`colours`, the
+  // ends of its gradient) at full strength. A disabled button is faded, and a message above the
+  // result area moves its buttons out of their measured place: neither looks ready.
+  async pressWhenReady(rect, colours, ms = 30000) {
+    await this.pointAt(centre(rect));
+    await until(`the button at ${JSON.stringify(rect)} ready`, async () => {
+      await this.settle();
+      return shareOfColours(await this.pixels(rect), colours) >= READY_SHARE;
+    }, ms);
+    await x('xdotool', 'click', '1');
   }
 
   // Waits until captures of the window over a whole second show the same picture: on a loaded
@@ -235,6 +257,17 @@ async function clipboard() {
   } catch {
     return '';
   }
+}
+
+// The share of a region's pixels within `tolerance` of any of `colours` ([r, g, b] each).
+export function shareOfColours({ data }, colours, tolerance = 24) {
+  let n = 0;
+  for (let i = 0; i + 2 < data.length; i += 3) {
+    const near = colours.some(([r, g, b]) => Math.abs(data[i] - r) <= tolerance
+      && Math.abs(data[i + 1] - g) <= tolerance && Math.abs(data[i + 2] - b) <= tolerance);
+    if (near) n += 1;
+  }
+  return n / (data.length / 3);
 }
 
 // How many pixels of a region are within `tolerance` of the colour [r, g, b].

@@ -10,7 +10,7 @@ const ELEMENT_IDS = {
     'btn-read', 'btn-history', 'btn-settings', 'step-service-detail', 'step-reader-detail', 'step-card-detail',
     'step-service-icon', 'step-card-icon', 'empty-state'],
   result: ['p1', 'p2', 'p3', 'btn-save-kadrivo', 'btn-print-pdf', 'img-face', 'img-signature', 'mrz-data',
-    'person-subtitle', 'age-badge', 'civil-status-badge', 'blacklist-warning'],
+    'person-subtitle', 'age-badge', 'civil-status-badge', 'blacklist-warning', 'btn-acquire-crt'],
   history: ['close-history'],
   edit: ['edit-father', 'edit-mother', 'edit-birthplace', 'edit-address', 'edit-job', 'edit-nationality',
     'btn-save-edit', 'close-edit'],
@@ -43,21 +43,24 @@ function unreachable(url) {
 
 const paragraphs = (page) => page.evaluate(() => Object.fromEntries(['p1', 'p2', 'p3'].map((id) => [id, document.getElementById(id).value])));
 
+export const STOCK_READERS = [{ name: 'ACS ACR39U ICC Reader', hasCard: true }];
+
 /**
  * Measures the page with `record` as the document read. `storage` seeds local storage (a stored
  * sanctions list makes the warning show and moves what lies under it); `edit` gives hand-entered
- * details { 'edit-father': text, ... } to enter for the person.
+ * details { 'edit-father': text, ... } to enter for the person; `readers` is the reader list the
+ * service gives (a scanner model shows the capture row, and its button is measured).
  * Returns { desk, result, history, edit, settings, settingsScrolled }: rects by element id (and a
  * few named ones) in the window's own coordinates, the settings dialog also scrolled to its end;
  * and `paragraphs`: what Chromium composed after the read and after the edit,
  * { read: {p1, p2, p3}, edited }.
  */
-export async function measureLayout(record, { storage = {}, edit = null } = {}) {
+export async function measureLayout(record, { storage = {}, edit = null, readers = STOCK_READERS } = {}) {
   const browser = await launchBrowser();
   try {
     const readerRoute = [(url) => url.port === '8020', async (route, request) => {
       const path = new URL(request.url()).pathname;
-      const body = path === '/rest/id/read' ? record : [{ name: 'ACS ACR39U ICC Reader', hasCard: true }];
+      const body = path === '/rest/id/read' ? record : readers;
       await route.fulfill({
         status: 200,
         contentType: 'application/json',

@@ -23,10 +23,12 @@ export async function resultText(desk, layout) {
 }
 
 // The settings dialog is taller than the window leaves it; its lower buttons are reached as a
-// user reaches them: by scrolling the dialog to its end with the wheel.
-export async function pressInSettings(desk, layout, button) {
+// user reaches them: by scrolling the dialog to its end with the wheel. With `colours` (the ends
+// of the button's gradient) the press waits until the button shows itself enabled.
+export async function pressInSettings(desk, layout, button, colours = null) {
   await desk.scrollToEnd(layout.settings.dialog, 'down');
-  await desk.click(layout.settingsScrolled[button]);
+  if (colours) await desk.pressWhenReady(layout.settingsScrolled[button], colours);
+  else await desk.click(layout.settingsScrolled[button]);
 }
 
 export async function openSettings(desk, layout) {

@@ -8,6 +8,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 // Set by ctest to the built executables; the defaults serve a run by hand from the build folder.
 export const ZEKO = process.env.ZEKO_EXECUTABLE ?? path.resolve(here, '../../../build/default/shell/app/zeko');
 export const PROBE = process.env.ZEKO_PROBE_EXECUTABLE ?? path.resolve(here, '../../../build/default/tests/e2e/zeko-bridge-probe');
+export const SERVING_PROBE = process.env.ZEKO_SERVING_PROBE_EXECUTABLE ?? path.resolve(here, '../../../build/default/tests/e2e/zeko-serving-probe');
 
 export function start(executable, { env = {} } = {}) {
   const child = spawn(executable, [], { env: { ...process.env, ...env }, stdio: ['ignore', 'pipe', 'pipe'] });

@@ -6,11 +6,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "app/failure.hpp"
 #include "platform/gtk/gtk_event_loop.hpp"
-#include "platform/gtk/soup_origin_proxy.hpp"
+#include "platform/gtk/gio_origin_proxy.hpp"
 #include "platform/worker_pool.hpp"
 
 namespace zeko::platform::gtk {
@@ -143,6 +144,9 @@ TEST_F(OriginProxyTest, ServesOnlyThePageHostAndOnlyWithThePassword) {
       {"a host under the page host", "GET http://evil.zeko.localhost/", "evil.zeko.localhost", true, true, 403},
       {"another port", "GET http://zeko.localhost:8080/", "zeko.localhost:8080", true, true, 403},
       {"a POST to the page", "POST http://zeko.localhost/main.js", "zeko.localhost", true, true, 200},
+      {"a stray % in the path", "GET http://zeko.localhost/100%.txt", "zeko.localhost", true, true, 200},
+      {"a stray % in the query", "GET http://zeko.localhost/index.html?v=100%", "zeko.localhost", true, true, 200},
+      {"encoded dots", "GET http://zeko.localhost/assets/%2E%2E/main.js", "zeko.localhost", true, true, 200},
   };
   std::atomic<int> served = 0;
   std::atomic<bool> off_main = true;
@@ -171,10 +175,51 @@ TEST_F(OriginProxyTest, ServesOnlyThePageHostAndOnlyWithThePassword) {
   EXPECT_NE(answers[0].find("Access-Control-Allow-Origin: http://zeko.localhost"), std::string::npos);
   EXPECT_NE(answers[0].find("console.log('served');"), std::string::npos);
   EXPECT_NE(answers[1].find("Proxy-Authenticate: Basic"), std::string::npos) << answers[1];
-  EXPECT_EQ(served.load(), 2);
+  EXPECT_EQ(served.load(), 5);
   EXPECT_TRUE(off_main.load()) << "answers are made on the worker pool";
-  ASSERT_FALSE(urls.empty());
-  EXPECT_EQ(urls.front(), "http://zeko.localhost/main.js?x=1");
+  // Every target reaches the serving steps as it was sent.
+  EXPECT_EQ(urls, (std::vector<std::string>{"http://zeko.localhost/main.js?x=1", "http://zeko.localhost/main.js",
+                                            "http://zeko.localhost/100%.txt", "http://zeko.localhost/index.html?v=100%",
+                                            "http://zeko.localhost/assets/%2E%2E/main.js"}));
+}
+
+TEST_F(OriginProxyTest, KeepsAConnectionForRequestsThatFollowAndReadsPastTheirBodies) {
+  // One connection, everything written at once: a large chunked upload, then two requests.
+  std::string wire;
+  std::string auth;
+  std::vector<std::string> urls;
+  std::mutex urls_mutex;
+  EventLoop loop;
+  WorkerPool pool(2);
+  OriginProxy proxy(loop, "zeko.localhost", [&](const scheme::SchemeRequest& request) {
+    std::lock_guard lock(urls_mutex);
+    urls.push_back(request.method + " " + request.url);
+    const std::string body = "for " + request.url;
+    return scheme::SchemeAnswer{200, {{"Content-Type", "text/plain"}}, {body.begin(), body.end()}};
+  }, [&pool]() -> WorkerPool& { return pool; });
+  auth = "Proxy-Authorization: Basic " + base64(proxy.user() + ":" + proxy.password()) + "\r\n";
+  const std::string chunk(64 * 1024, 'x');
+  wire = "POST http://zeko.localhost/upload HTTP/1.1\r\n" + auth + "Transfer-Encoding: chunked\r\n\r\n";
+  for (int i = 0; i < 32; ++i) wire += "10000\r\n" + chunk + "\r\n";
+  wire += "0\r\n\r\n";
+  wire += "GET http://zeko.localhost/second HTTP/1.1\r\n" + auth + "\r\n";
+  wire += "GET http://zeko.localhost/third%zz HTTP/1.1\r\n" + auth + "Connection: close\r\n\r\n";
+  std::string answer;
+  std::thread client;
+  loop.run([&] {
+    client = std::thread([&, port = proxy.port(), poster = loop.poster()] {
+      answer = http_exchange(port, wire);
+      poster.post([&loop] { loop.request_exit(0); });
+    });
+  });
+  client.join();
+  EXPECT_EQ(urls, (std::vector<std::string>{"POST http://zeko.localhost/upload", "GET http://zeko.localhost/second",
+                                            "GET http://zeko.localhost/third%zz"}));
+  const auto first = answer.find("for http://zeko.localhost/upload");
+  const auto second = answer.find("HTTP/1.1 200 OK\r\n", first);
+  const auto third = answer.find("for http://zeko.localhost/third%zz", second);
+  EXPECT_TRUE(first != std::string::npos && second != std::string::npos && third != std::string::npos) << answer;
+  EXPECT_NE(answer.find("Connection: close\r\n"), std::string::npos) << "and the proxy closed it as asked";
 }
 
 TEST_F(OriginProxyTest, AServeThatThrowsAnswers500) {

@@ -109,6 +109,12 @@ TEST(CookieFile, KilledSaveLeavesAWholeFile) {
     const auto text = test::read_text(file);
     EXPECT_TRUE(text == small || text == large) << "round " << round << ": " << text.size() << " bytes";
   }
+
+  // What the killed saves left beside the file goes, and the file stays.
+  remove_stale_temporaries(file);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{".cookies"});
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 
 #include <fstream>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "facilities/facility.hpp"
 #include "net/http_facility_options.hpp"
@@ -101,6 +104,26 @@ TEST_F(Cookies, UnreadableFilesGiveAnEmptyJarAndTheStartGoesOn) {
     auto facility = start();
     EXPECT_EQ(fetch_body(*facility, "/cookies"), "") << content;
   }
+}
+
+TEST_F(Cookies, TemporariesLeftByAKilledSaveGoAtTheNextStart) {
+  std::filesystem::create_directories(folder());
+  write_text(file(), "[]");
+  const auto left = folder() / ".cookies.Ab3xQ9";
+  const auto writing = folder() / ".cookies.Zz09kk";  // another instance's save, still being written
+  write_text(left, "[{\"raw_cookie\":");
+  write_text(writing, "[");
+  const int held = ::open(writing.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  const std::vector<std::string> unrelated{".cookies.txt", ".cookies.Ab3xQ9x", "other.Ab3xQ9", "cookies.Ab3xQ9"};
+  for (const auto& name : unrelated) write_text(folder() / name, "x");
+
+  auto facility = start();
+  EXPECT_FALSE(std::filesystem::exists(left));
+  EXPECT_TRUE(std::filesystem::exists(writing));
+  for (const auto& name : unrelated) EXPECT_TRUE(std::filesystem::exists(folder() / name)) << name;
+  EXPECT_EQ(read_text(file()), "[]");
+  ::close(held);
 }
 
 TEST_F(Cookies, AFolderThatCannotBeMadeFailsTheSetUp) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
+#include <thread>
 
 #include "facilities/facility.hpp"
 #include "net/http_facility_options.hpp"
@@ -121,6 +123,9 @@ TEST_F(Fetch, TheAnswerCarriesTheStandardPhraseAndLowerCaseNames) {
   const auto no_content = ok(get(server.url("/status/204")));
   EXPECT_EQ(no_content.status, 204);
   EXPECT_EQ(no_content.body, "");
+  // The page reads no body of a null-body status, and the shell keeps none under its id.
+  const auto head = std::get<Json>(driver.send(driver.open(get(server.url("/status/204")))));
+  EXPECT_EQ(driver.call("fetch_read_body", {{"rid", head.at("rid")}}).value, "bad resource id");
 
   EXPECT_TRUE(failed(get(server.url("/bad-header"))).starts_with("failed to read the response header x-latin"));
 }
@@ -246,6 +251,60 @@ TEST_F(Fetch, StreamsALargeBodyInBoundedChunks) {
   EXPECT_LE(largest, 1u << 20);
   // The end closed the body's id.
   EXPECT_EQ(driver.call("fetch_read_body", {{"rid", body}}).value, "bad resource id");
+}
+
+TEST_F(Fetch, ABodyThePageDoesNotReadPausesTheTransfer) {
+  // A server that counts what it has handed to the network: once the client stops taking bytes,
+  // its writes block, so the count stops at what the client and the sockets hold.
+  constexpr std::size_t kSize = 256u << 20;
+  std::atomic<std::size_t> handed{0};
+  LoopbackServer source;
+  source.server().set_write_timeout(120);
+  source.server().Get("/big", [&handed](const httplib::Request&, httplib::Response& res) {
+    res.set_content_provider(kSize, "application/octet-stream",
+                             [&handed](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                               std::string block(std::min<std::size_t>(length, 64 * 1024), '\0');
+                               for (std::size_t i = 0; i < block.size(); ++i) block[i] = body_byte(offset + i);
+                               if (!sink.write(block.data(), block.size())) return false;
+                               handed = offset + block.size();
+                               return true;
+                             });
+  });
+  source.start();
+  const auto rid = driver.open(get(source.url("/big")));
+  const auto body = std::get<Json>(driver.send(rid)).at("rid").get<std::uint64_t>();
+  // Whatever happens below, the server's blocked write ends before the server is stopped.
+  struct Drop {
+    Driver& driver;
+    std::uint64_t body;
+    ~Drop() { driver.call("fetch_cancel_body", {{"rid", body}}); }
+  } drop{driver, body};
+
+  // Nothing is read: wait until the count stands still (or the whole body went).
+  std::size_t held = handed;
+  for (;;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::size_t now = handed;
+    if (now == held || now == kSize) break;
+    held = now;
+  }
+  held = handed;
+  // The shell's queue (2 MiB) with its client's buffer and the sockets' buffers, far from the body.
+  EXPECT_LT(held, kSize / 4);
+
+  // Reading resumes the transfer to the end.
+  std::size_t received = 0;
+  bool intact = true;
+  for (;;) {
+    const auto chunk = driver.call("fetch_read_body", {{"rid", body}});
+    ASSERT_EQ(chunk.kind, ReplyValue::Kind::Bytes) << chunk.value;
+    if (chunk.bytes == std::vector<std::uint8_t>{1}) break;
+    const std::size_t n = chunk.bytes.size() - 1;
+    for (std::size_t i = 0; i < n && intact; ++i) intact = static_cast<char>(chunk.bytes[i]) == body_byte(received + i);
+    received += n;
+  }
+  EXPECT_EQ(received, kSize);
+  EXPECT_TRUE(intact);
 }
 
 TEST_F(Fetch, CancellingABodyDropsIt) {

@@ -58,10 +58,26 @@ TEST_F(Transport, TrustsTheGivenAuthoritiesOnly) {
   auto untrusted = fetch_with(std::move(options), get(url));
   ASSERT_TRUE(std::holds_alternative<std::string>(untrusted));
   EXPECT_EQ(std::get<std::string>(untrusted), "error sending request for url (" + url + ")");
+}
 
-  // The certificate names 127.0.0.1 and localhost; a name it does not carry fails verification.
-  auto wrong_name = fetch_with(test_options(), get("https://127.0.0.2:" + std::to_string(tls.port()) + "/"));
-  EXPECT_TRUE(std::holds_alternative<std::string>(wrong_name));
+TEST_F(Transport, TheCertificateMustCarryTheNameUsed) {
+  // A trusted certificate for the name localhost only, not for the address it stands for.
+  LoopbackServer named{std::make_unique<httplib::SSLServer>(fixture("localhost-only-cert.pem").c_str(),
+                                                            fixture("localhost-only-key.pem").c_str())};
+  install_routes(named.server(), recorder, gate);
+  named.start();
+  const std::string path = "/status/200";
+  const std::string by_name = "https://localhost:" + std::to_string(named.port()) + path;
+  auto carried = fetch_with(test_options(), get(by_name));
+  ASSERT_TRUE(std::holds_alternative<Response>(carried)) << std::get<std::string>(carried);
+  EXPECT_EQ(std::get<Response>(carried).status, 200);
+
+  // The same server at the same address, asked by the address.
+  const std::string by_address = named.url(path, "https");
+  auto refused = fetch_with(test_options(), get(by_address));
+  ASSERT_TRUE(std::holds_alternative<std::string>(refused)) << "a certificate without the name was accepted";
+  EXPECT_EQ(std::get<std::string>(refused), "error sending request for url (" + by_address + ")");
+  EXPECT_EQ(recorder.all().size(), 1u);  // the refused request never reached the server
 }
 
 TEST_F(Transport, TheProxyOptionWithBasicAuth) {

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "net/base64.hpp"
+#include "net/resources.hpp"
 
 namespace zeko::net::test {
 
@@ -103,6 +104,7 @@ std::variant<Response, std::string> Driver::fetch(Json client_config) {
   response.status_text = head.at("statusText").get<std::string>();
   response.url = head.at("url").get<std::string>();
   for (const auto& pair : head.at("headers")) response.headers.emplace_back(pair[0], pair[1]);
+  if (is_null_body_status(response.status)) return response;  // as the page, which reads no body then
   const auto body_rid = head.at("rid").get<std::uint64_t>();
   for (;;) {
     auto chunk = call("fetch_read_body", {{"rid", body_rid}});

@@ -19,4 +19,9 @@ Builder& Builder::set_command_handler(CommandHandler handler) {
   return *this;
 }
 
+Builder& Builder::set_user_file_mask(unsigned mask) {
+  user_file_mask_ = mask;
+  return *this;
+}
+
 }  // namespace zeko::app

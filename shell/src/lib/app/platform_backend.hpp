@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,8 @@ struct BackendOptions {
   std::function<scheme::SchemeAnswer(const scheme::SchemeRequest&)> serve;
   std::string page_host;                  // the page origin's host, e.g. "zeko.localhost"
   std::function<platform::WorkerPool&()> workers;
+  // The file mask of programs started for the user; unset, they inherit the shell's own.
+  std::optional<unsigned> user_file_mask;
 };
 
 class PlatformBackend {

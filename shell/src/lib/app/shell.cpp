@@ -36,7 +36,7 @@ Shell::Shell(context::AppContext context, Builder builder)
   try {
     backend_ = make_platform_backend(BackendOptions{
         [this](const scheme::SchemeRequest& request) { return scheme_.serve(request); }, page_host(),
-        [this]() -> platform::WorkerPool& { return workers(); }});
+        [this]() -> platform::WorkerPool& { return workers(); }, builder.user_file_mask()});
   } catch (const std::exception& e) {
     throw Failure(std::string(kCannotRun) + "the event loop cannot be created: " + e.what());
   }

@@ -7,6 +7,7 @@
 
 #include "app/command_handler.hpp"
 #include "app/failure.hpp"
+#include "app/file_mode.hpp"
 #include "app/run_application.hpp"
 #include "app/shell.hpp"
 #include "app/sized_thread.hpp"
@@ -67,9 +68,10 @@ context::AppContext build_context_on_thread(assets::EmbeddedAssets assets, Conte
   return std::move(*built);
 }
 
-int run_to_exit_code() {
+int run_to_exit_code(unsigned user_file_mask) {
   try {
     Builder builder = configure_builder();
+    builder.set_user_file_mask(user_file_mask);
     context::AppContext ctx = build_context_on_thread(assets::embedded_assets(), context::build_app_context);
     Shell shell(std::move(ctx), std::move(builder));
     return shell.run();
@@ -84,8 +86,11 @@ int run_to_exit_code() {
 }
 
 void run_application() {
+  // The register, the settings and the cookies live in files the shell and the webview make: none
+  // of them may be readable by another account, from the moment it exists.
+  const unsigned user_file_mask = create_files_for_owner_only();
   install_fail_fast_handlers();
-  std::exit(run_to_exit_code());
+  std::exit(run_to_exit_code(user_file_mask));
 }
 
 }  // namespace zeko::app

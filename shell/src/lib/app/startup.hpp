@@ -24,8 +24,8 @@ context::AppContext build_context_on_thread(assets::EmbeddedAssets assets, Conte
                                             std::size_t stack_size = kContextThreadStack);
 
 // The whole start-up and the run; returns the exit code. Every failure is reported on stderr
-// and gives 101.
-int run_to_exit_code();
+// and gives 101. Programs started for the user get `user_file_mask`.
+int run_to_exit_code(unsigned user_file_mask);
 
 // Out of memory and other fatal run-time errors end the process at once (abort).
 void install_fail_fast_handlers();

@@ -1,11 +1,13 @@
 #include "net/atomic_file.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 #include <vector>
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,12 +21,6 @@ class Fd {
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   int get() const { return fd_; }
-  // Closes now, so that a failing close is seen.
-  void close_or_throw(const char* what) {
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) throw std::system_error(errno, std::generic_category(), what);
-  }
 
  private:
   int fd_;
@@ -46,6 +42,15 @@ class TempName {
   std::string path_;
 };
 
+// mkostemp's names: the prefix, then six letters or digits.
+bool is_temporary_name(std::string_view name, std::string_view prefix) {
+  if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) return false;
+  const auto tail = name.substr(prefix.size());
+  return std::all_of(tail.begin(), tail.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  });
+}
+
 }  // namespace
 
 void replace_file(const std::filesystem::path& target, std::string_view content) {
@@ -56,6 +61,8 @@ void replace_file(const std::filesystem::path& target, std::string_view content)
   Fd fd(::mkostemp(name.data(), O_CLOEXEC));  // mode 0600
   if (fd.get() < 0) fail("cannot create a temporary file");
   TempName temp(name.data());
+  // Held until the rename, so that a start of another instance does not take it for one left over.
+  ::flock(fd.get(), LOCK_EX | LOCK_NB);
 
   std::size_t written = 0;
   while (written < content.size()) {
@@ -67,13 +74,33 @@ void replace_file(const std::filesystem::path& target, std::string_view content)
     written += static_cast<std::size_t>(n);
   }
   if (::fsync(fd.get()) != 0) fail("cannot flush the temporary file");
-  fd.close_or_throw("cannot close the temporary file");
+  // Renamed while still open, so still locked; once flushed, closing it can lose nothing.
   if (::rename(temp.path().c_str(), target.c_str()) != 0) fail("cannot rename the temporary file");
   temp.release();
 
   // Make the rename itself durable.
   Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0) ::fsync(dir.get());
+}
+
+void remove_stale_temporaries(const std::filesystem::path& target) noexcept {
+  try {
+    const auto folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    const std::string prefix = target.filename().string() + ".";
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+      const std::string name = it->path().filename().string();
+      if (!is_temporary_name(name, prefix)) continue;
+      // Not following a link, and not waiting on a pipe that bears the name.
+      Fd fd(::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+      struct stat info {};
+      if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+      if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;  // a writer holds it
+      ::unlink(it->path().c_str());
+    }
+  } catch (...) {
+    // Left over files are only clutter: the start goes on.
+  }
 }
 
 std::optional<std::string> open_or_create_and_read(const std::filesystem::path& target) {

@@ -14,6 +14,7 @@
 #include "net/resource_table.hpp"
 #include "net/transfer.hpp"
 #include "net/transfer_engine.hpp"
+#include "platform/private_folder.hpp"
 #include "platform/worker_pool.hpp"
 #include "zeko_net_public_roots.hpp"
 
@@ -79,7 +80,7 @@ void run_send(HttpState& state, const Invocation& invocation) {
       return reply.resolve(head_json(result.head, id));
     }
     table->close(webview, id);
-    const auto body_rid = table->add(webview, std::move(result.body));
+    const auto body_rid = result.body ? table->add(webview, std::move(result.body)) : table->unused_id();
     reply.resolve(head_json(result.head, body_rid));
   });
   if (!sent) reply.reject(std::string(kRequestCanceled));
@@ -153,11 +154,15 @@ class HttpFacility final : public Facility {
 
   void setup(FacilityHost& host) override {
     const std::filesystem::path folder = data_folder(host);
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) throw std::runtime_error("cannot create the folder " + folder.string() + ": " + error.message());
+    try {
+      platform::make_private_folder(folder);
+    } catch (const std::filesystem::filesystem_error& e) {
+      throw std::runtime_error("cannot create the folder " + folder.string() + " for its owner alone: " +
+                               e.code().message());
+    }
 
     const auto file = folder / kCookieFileName;
+    remove_stale_temporaries(file);
     std::optional<std::string> text;
     try {
       text = open_or_create_and_read(file);

@@ -46,7 +46,7 @@ class MemoryRequest final : public RequestResource {
       if (used_) return false;
       used_ = true;
     }
-    done({std::nullopt, std::move(head_), std::make_shared<MemoryBody>(std::move(body_))});
+    done({std::nullopt, std::move(head_), make_memory_body(std::move(body_))});
     return true;
   }
 
@@ -63,6 +63,10 @@ class MemoryRequest final : public RequestResource {
 };
 
 }  // namespace
+
+std::shared_ptr<BodyResource> make_memory_body(std::vector<std::uint8_t> bytes) {
+  return std::make_shared<MemoryBody>(std::move(bytes));
+}
 
 std::shared_ptr<RequestResource> make_memory_request(ResponseHead head, std::vector<std::uint8_t> body) {
   return std::make_shared<MemoryRequest>(std::move(head), std::move(body));

@@ -9,6 +9,11 @@ std::uint64_t ResourceTable::add(const std::string& webview, Resource resource) 
   return id;
 }
 
+std::uint64_t ResourceTable::unused_id() {
+  std::lock_guard lock(mutex_);
+  return next_id_++;
+}
+
 template <typename T>
 std::shared_ptr<T> ResourceTable::find(const std::string& webview, std::uint64_t id, bool take) {
   std::lock_guard lock(mutex_);

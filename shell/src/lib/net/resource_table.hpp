@@ -19,6 +19,8 @@ class ResourceTable {
   using Resource = std::variant<std::shared_ptr<RequestResource>, std::shared_ptr<BodyResource>>;
 
   std::uint64_t add(const std::string& webview, Resource resource);
+  // A fresh id that holds nothing: the body id of an answer without a body.
+  std::uint64_t unused_id();
   std::shared_ptr<RequestResource> request(const std::string& webview, std::uint64_t id);
   // The body under the id; for a pending request, the body that reads may already wait on.
   std::shared_ptr<BodyResource> body(const std::string& webview, std::uint64_t id);

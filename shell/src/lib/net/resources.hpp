@@ -14,6 +14,11 @@ namespace zeko::net {
 
 inline constexpr std::string_view kRequestCanceled = "Request canceled";
 
+// Statuses whose answer has no body: the page reads none, so the shell keeps none.
+constexpr bool is_null_body_status(int status) {
+  return status == 101 || status == 103 || status == 204 || status == 205 || status == 304;
+}
+
 struct ResponseHead {
   int status = 0;
   std::string status_text;
@@ -39,9 +44,9 @@ class BodyResource {
 };
 
 struct SendResult {
-  std::optional<std::string> error;  // the failure text; otherwise head and body are set
+  std::optional<std::string> error;  // the failure text; otherwise the head is set
   ResponseHead head;
-  std::shared_ptr<BodyResource> body;
+  std::shared_ptr<BodyResource> body;  // null for a null-body status
 };
 using SendDone = std::function<void(SendResult)>;
 
@@ -61,5 +66,7 @@ class RequestResource {
 
 // The answer of a data: URL, made locally.
 std::shared_ptr<RequestResource> make_memory_request(ResponseHead head, std::vector<std::uint8_t> body);
+// A body that is all there: its bytes in one chunk, then the end.
+std::shared_ptr<BodyResource> make_memory_body(std::vector<std::uint8_t> bytes);
 
 }  // namespace zeko::net

@@ -221,17 +221,31 @@ bool Transfer::on_end_of_head() {
   }
 
   ResponseHead head{status, std::string(reason_phrase(status)), request_.url.href, hop_.response_headers};
+  // Nothing the page could read follows a null-body status or the answer to a HEAD: the hop ends
+  // here, so the connection and this transfer, with the request's body, go now rather than when
+  // the page closes the id.
+  const bool bodiless = is_null_body_status(status) || request_.method == "HEAD";
   SendDone done;
+  std::deque<ReadDone> early_readers;
   {
     std::lock_guard lock(mutex_);
     if (phase_ != Phase::AwaitingHead) return false;
-    phase_ = Phase::Streaming;
+    phase_ = bodiless ? Phase::Finished : Phase::Streaming;
     done = std::move(send_done_);
     send_done_ = nullptr;
+    if (bodiless) early_readers.swap(readers_);
   }
   hop_.head_sent = true;
-  done({std::nullopt, std::move(head), shared_from_this()});
-  return true;
+  if (!bodiless) {
+    done({std::nullopt, std::move(head), shared_from_this()});
+    return true;
+  }
+  // Reads sent ahead of the head learn that nothing follows.
+  for (auto& reader : early_readers) reader({ReadResult::Kind::End, {}, {}});
+  // A HEAD answer's stream is read by the page, and ends at once.
+  auto body = is_null_body_status(status) ? nullptr : make_memory_body({});
+  done({std::nullopt, std::move(head), std::move(body)});
+  return false;  // libcurl stops the hop and closes its connection
 }
 
 std::size_t Transfer::on_body(const char* text, std::size_t size) {

@@ -7,9 +7,10 @@
 #include "platform/gtk/gtk_event_loop.hpp"
 #include "platform/gtk/gtk_opener.hpp"
 #include "platform/gtk/gtk_window.hpp"
-#include "platform/gtk/soup_origin_proxy.hpp"
+#include "platform/gtk/gio_origin_proxy.hpp"
 #include "platform/gtk/wkg_web_context.hpp"
 #include "platform/gtk/wkg_webview.hpp"
+#include "platform/private_folder.hpp"
 
 namespace zeko::platform::gtk {
 namespace {
@@ -33,7 +34,8 @@ std::vector<std::string> read_command_line() {
 
 class GtkBackend final : public app::PlatformBackend, public platform::WindowRegistry {
  public:
-  explicit GtkBackend(app::BackendOptions options) : options_(std::move(options)), command_line_(read_command_line()) {
+  explicit GtkBackend(app::BackendOptions options)
+      : options_(std::move(options)), command_line_(read_command_line()), opener_(options_.user_file_mask) {
     if (!command_line_.empty()) {
       // The program's name names its windows' class for the desktop.
       GCharPtr base(g_path_get_basename(command_line_.front().c_str()));
@@ -82,9 +84,13 @@ class GtkBackend final : public app::PlatformBackend, public platform::WindowReg
     if (!proxy_) proxy_ = std::make_unique<OriginProxy>(loop_, options_.page_host, options_.serve, options_.workers);
     if (!web_context_) {
       const gchar* cache = g_get_user_cache_dir();
-      const WebProfile profile{setup.profile_parent / setup.profile_name / "webview",
-                               std::filesystem::path(cache ? cache : "") / setup.profile_name / "webview"};
-      web_context_ = std::make_unique<WebContext>(profile, proxy_->url());
+      const std::filesystem::path data_folder = setup.profile_parent / setup.profile_name;
+      const std::filesystem::path cache_folder = std::filesystem::path(cache ? cache : "") / setup.profile_name;
+      // The application's own folders, before the webview writes anything into them.
+      make_private_folder(data_folder);
+      make_private_folder(cache_folder);
+      web_context_ = std::make_unique<WebContext>(WebProfile{data_folder / "webview", cache_folder / "webview"},
+                                                  proxy_->url());
     }
   }
 

@@ -32,7 +32,7 @@ class EventLoop {
   EventLoop& operator=(const EventLoop&) = delete;
 
   // Runs `f`, catching whatever it throws: the failure is reported now, held, and ends the loop
-  // after the current dispatch. For every callback that GTK, WebKit or libsoup calls.
+  // after the current dispatch. For every callback that GTK, WebKit or GLib calls.
   template <class F>
   void guard(F&& f, const std::source_location& where = std::source_location::current()) noexcept {
     try {

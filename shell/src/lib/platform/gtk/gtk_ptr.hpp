@@ -84,6 +84,15 @@ struct BytesDeleter {
 };
 using BytesPtr = std::unique_ptr<GBytes, BytesDeleter>;
 
+// A main-loop source, destroyed (and so never dispatched again) when this goes away.
+struct SourceDeleter {
+  void operator()(GSource* s) const {
+    g_source_destroy(s);
+    g_source_unref(s);
+  }
+};
+using SourcePtr = std::unique_ptr<GSource, SourceDeleter>;
+
 struct ProxySettingsDeleter {
   void operator()(WebKitNetworkProxySettings* s) const { webkit_network_proxy_settings_free(s); }
 };

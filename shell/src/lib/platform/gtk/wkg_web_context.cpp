@@ -2,9 +2,14 @@
 
 #include <stdexcept>
 
+#include "platform/private_folder.hpp"
+
 namespace zeko::platform::gtk {
 
 WebContext::WebContext(const WebProfile& profile, const std::string& proxy_url) {
+  // The page's local storage (the register among it) and the webview's caches: the owner's alone.
+  make_private_folder(profile.data_dir);
+  make_private_folder(profile.cache_dir);
   data_manager_ = GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
       "base-data-directory", profile.data_dir.c_str(), "base-cache-directory", profile.cache_dir.c_str(), nullptr));
   if (!data_manager_) throw std::runtime_error("the webview's data manager cannot be created");

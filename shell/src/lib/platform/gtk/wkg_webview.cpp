@@ -3,7 +3,7 @@
 #include <atomic>
 #include <stdexcept>
 
-#include "platform/gtk/soup_origin_proxy.hpp"
+#include "platform/gtk/gio_origin_proxy.hpp"
 
 namespace zeko::platform::gtk {
 namespace {

@@ -1,0 +1,22 @@
+# Called at build time: joins the public root authorities, one PEM file per authority, into the
+# one PEM text the http facility compiles in. Each file must hold exactly one certificate.
+#   -DROOTS_DIR=<folder of *.crt files> -DOUTPUT=<pem file>
+file(GLOB files ${ROOTS_DIR}/*.crt)
+list(SORT files)
+if(NOT files)
+  message(FATAL_ERROR "no root authorities in ${ROOTS_DIR}")
+endif()
+set(pem "")
+foreach(file ${files})
+  file(READ ${file} text)
+  string(REGEX MATCHALL "-----BEGIN CERTIFICATE-----" begins "${text}")
+  list(LENGTH begins count)
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "${file} holds ${count} certificates, not one")
+  endif()
+  string(STRIP "${text}" text)
+  string(APPEND pem "${text}\n")
+endforeach()
+file(WRITE ${OUTPUT}.tmp "${pem}")
+file(COPY_FILE ${OUTPUT}.tmp ${OUTPUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUTPUT}.tmp)
