@@ -55,7 +55,9 @@ void run_fetch(HttpState& state, const Invocation& invocation) {
     ResponseHead head{200, "OK", data->url, {{"content-type", data->data.mime_type}}};
     resource = make_memory_request(std::move(head), std::move(data->data.body));
   } else {
-    resource = std::make_shared<Transfer>(std::move(std::get<ClientRequest>(plan)), state.services);
+    auto transfer = std::make_shared<Transfer>(std::move(std::get<ClientRequest>(plan)), state.services);
+    transfer->prepare_ahead();
+    resource = std::move(transfer);
   }
   invocation.reply.resolve(state.table->add(webview, std::move(resource)));
 }
@@ -86,6 +88,9 @@ void run_send(HttpState& state, const Invocation& invocation) {
   if (!sent) reply.reject(std::string(kRequestCanceled));
 }
 
+// The largest chunk written into its answer where it is read rather than on the answering thread.
+constexpr std::size_t kAnsweredInPlace = 64u << 10;
+
 // Runs where the page's calls arrive, so that reads sent one after the other without waiting
 // take the body's chunks in the order they were sent; answers are written on `answers`.
 void run_read_body(HttpState& state, const Invocation& invocation, platform::WorkerPool& answers) {
@@ -95,7 +100,8 @@ void run_read_body(HttpState& state, const Invocation& invocation, platform::Wor
   auto body = state.table->body(webview, *rid);
   if (!body) return invocation.reply.reject("bad resource id");
   body->read([table = state.table, webview, id = *rid, reply = invocation.reply, &answers](ReadResult result) {
-    answers.post([table, webview, id, reply, result = std::move(result)]() mutable {
+    const bool small = result.bytes.size() <= kAnsweredInPlace;
+    auto answer = [table, webview, id, reply, result = std::move(result)]() mutable {
       switch (result.kind) {
         case ReadResult::Kind::Chunk:
           result.bytes.push_back(0);
@@ -107,7 +113,10 @@ void run_read_body(HttpState& state, const Invocation& invocation, platform::Wor
           table->close(webview, id);
           return reply.reject(std::move(result.error));
       }
-    });
+    };
+    // A small answer costs less to write than to hand over.
+    if (small) answer();
+    else answers.post(std::move(answer));
   });
 }
 
