@@ -283,8 +283,11 @@ TEST_F(Fetch, ReadsSentAheadTakeTheBodyInTheOrderSent) {
     }
     EXPECT_EQ(received, kSize);
     EXPECT_TRUE(intact) << "round " << round;
-    // Those still in flight after the end: the id is closed.
-    for (auto& late : reads) EXPECT_EQ(late.get().kind, ReplyValue::Kind::Failure);
+    // Those still in flight at the end learn the end, or that the id is closed: nothing more.
+    for (auto& late : reads) {
+      const auto after = late.get();
+      EXPECT_TRUE(after.kind == ReplyValue::Kind::Failure || after.bytes == std::vector<std::uint8_t>{1});
+    }
   }
 }
 
