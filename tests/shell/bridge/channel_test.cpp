@@ -3,6 +3,7 @@
 #include <optional>
 #include <thread>
 
+#include "bridge/base64.hpp"
 #include "bridge/channel.hpp"
 
 namespace zeko::bridge {
@@ -52,7 +53,9 @@ class ChannelTest : public ::testing::Test {
     std::vector<Json> replies;
     channel_.on_message(text, page, [&](PageReply reply) {
       Json parsed = Json::parse(reply.json);
-      if (reply.bytes_base64) parsed["bytes"] = *reply.bytes_base64;
+      if (reply.bytes_base64) {
+        parsed["bytes"] = reply.bytes_base64->size() == 1 ? Json(reply.bytes_base64->front()) : Json(*reply.bytes_base64);
+      }
       replies.push_back(std::move(parsed));
     });
     return replies;
@@ -186,6 +189,29 @@ TEST_F(ChannelTest, BytesTravelAsBase64BothWays) {
   ASSERT_EQ(http_.calls.size(), 1u);
   EXPECT_EQ(http_.calls[0].raw_payload, (std::vector<std::uint8_t>{1, 2, 3}));
   EXPECT_EQ(http_.calls[0].args, Json::object());
+}
+
+TEST_F(ChannelTest, LargeBytesGoOutInPiecesOfTheirOwn) {
+  std::vector<std::uint8_t> bytes(500000);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+  http_.answer = [&bytes](Invocation& call) {
+    call.reply.resolve_bytes(bytes);
+    return true;
+  };
+  std::vector<PageReply> replies;
+  channel_.on_message(message("plugin:http|fetch_read_body"), kLocalPage, [&](PageReply r) { replies.push_back(std::move(r)); });
+  ASSERT_EQ(replies.size(), 1u);
+  ASSERT_TRUE(replies[0].bytes_base64);
+  const auto& pieces = *replies[0].bytes_base64;
+  ASSERT_EQ(pieces.size(), 3u);
+  std::vector<std::uint8_t> joined;
+  for (const auto& piece : pieces) {
+    EXPECT_LE(piece.size(), 256u << 10);
+    const auto decoded = base64_decode(piece);  // each piece is whole base64 of its own
+    ASSERT_TRUE(decoded);
+    joined.insert(joined.end(), decoded->begin(), decoded->end());
+  }
+  EXPECT_EQ(joined, bytes);
 }
 
 TEST_F(ChannelTest, AnswersOnceAndFromAnyThread) {

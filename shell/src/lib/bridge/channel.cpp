@@ -1,5 +1,7 @@
 #include "bridge/channel.hpp"
 
+#include <algorithm>
+#include <span>
 #include <utility>
 
 #include "bridge/base64.hpp"
@@ -12,6 +14,8 @@ using nlohmann::json;
 
 constexpr std::string_view kDropped = R"({"dropped":true})";
 constexpr std::string_view kOkWithBytes = R"({"ok":true})";
+// Bytes in one piece of base64 text: a multiple of three, so that each piece stands on its own.
+constexpr std::size_t kBytesPerPiece = 192u << 10;
 
 // Compares every byte whatever the first difference, so the time taken says nothing about
 // how much of a guessed key is right. The length is not secret.
@@ -34,8 +38,14 @@ PageReply page_reply(ReplyValue value) {
   switch (value.kind) {
     case ReplyValue::Kind::Value:
       return {dump({{"ok", true}, {"value", value.value}}), std::nullopt};
-    case ReplyValue::Kind::Bytes:
-      return {std::string(kOkWithBytes), base64_encode(value.bytes)};
+    case ReplyValue::Kind::Bytes: {
+      std::vector<std::string> pieces;
+      const std::span<const std::uint8_t> all(value.bytes);
+      for (std::size_t at = 0; at < all.size() || pieces.empty(); at += kBytesPerPiece) {
+        pieces.push_back(base64_encode(all.subspan(at, std::min(kBytesPerPiece, all.size() - at))));
+      }
+      return {std::string(kOkWithBytes), std::move(pieces)};
+    }
     case ReplyValue::Kind::Failure:
       break;
   }

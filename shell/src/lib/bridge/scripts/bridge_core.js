@@ -70,6 +70,17 @@
     return bytes;
   }
 
+  // The shell's bytes: one base64 text, or a list of pieces that join into one.
+  function bytesOf(reply) {
+    if (!Array.isArray(reply)) return fromBase64(reply);
+    var pieces = reply.map(fromBase64);
+    var size = 0;
+    for (var i = 0; i < pieces.length; i++) size += pieces[i].length;
+    var bytes = new Uint8Array(size);
+    for (var j = 0, at = 0; j < pieces.length; at += pieces[j].length, j++) bytes.set(pieces[j], at);
+    return bytes;
+  }
+
   function asBytes(value) {
     if (value instanceof ArrayBuffer) return new Uint8Array(value);
     if (ArrayBuffer.isView(value)) return new Uint8Array(value.buffer, value.byteOffset, value.byteLength);
@@ -109,7 +120,7 @@
       return;
     }
     if (reply.ok === true) {
-      run(call.ok, Object.prototype.hasOwnProperty.call(reply, 'bytes') ? fromBase64(reply.bytes) : reply.value);
+      run(call.ok, Object.prototype.hasOwnProperty.call(reply, 'bytes') ? bytesOf(reply.bytes) : reply.value);
     } else {
       run(call.fail, reply.error);
     }

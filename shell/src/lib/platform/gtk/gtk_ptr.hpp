@@ -79,6 +79,11 @@ struct GStrvDeleter {
   void operator()(gchar** v) const { g_strfreev(v); }
 };
 
+struct PtrArrayDeleter {
+  void operator()(GPtrArray* a) const { g_ptr_array_unref(a); }
+};
+using PtrArrayPtr = std::unique_ptr<GPtrArray, PtrArrayDeleter>;
+
 struct BytesDeleter {
   void operator()(GBytes* b) const { g_bytes_unref(b); }
 };

@@ -23,6 +23,18 @@ std::string message_text(JSCValue* value) {
   return text ? std::string(text.get()) : std::string();
 }
 
+// An ASCII text as a script value, made from bytes rather than from a C string: it is taken as it
+// stands, without the conversion to UTF-16 that a C string goes through first. The text goes with
+// the bytes object, whoever keeps it longest.
+GObjectPtr<JSCValue> script_text(JSCContext* context, std::string ascii) {
+  auto text = std::make_unique<std::string>(std::move(ascii));
+  const BytesPtr bytes(g_bytes_new_with_free_func(
+      text->data(), text->size(), [](gpointer owned) { std::unique_ptr<std::string>(static_cast<std::string*>(owned)); },
+      text.get()));
+  (void)text.release();  // the bytes object's now
+  return GObjectPtr<JSCValue>::adopt(jsc_value_new_string_from_bytes(context, bytes.get()));
+}
+
 // Owns one reply's ticket: however the sink ends, its pending entry is released on the main
 // thread. An answer releases the entry itself when it runs; the ticket releases it only when no
 // answer was ever given. (On the main thread a post runs at once, so a release posted there when
@@ -125,16 +137,20 @@ void Webview::PendingReplies::answer(std::uint64_t id, PageReply& reply) {
     return;
   }
   if (reply.bytes_base64) {
-    // From bytes, not from a C string: the ASCII text is taken as it stands, without the
-    // conversion to UTF-16 that a C string goes through first.
-    // The text goes with the bytes object, whoever keeps it longest.
-    auto text = std::make_unique<std::string>(std::move(*reply.bytes_base64));
-    const BytesPtr bytes(g_bytes_new_with_free_func(
-        text->data(), text->size(), [](gpointer owned) { std::unique_ptr<std::string>(static_cast<std::string*>(owned)); },
-        text.get()));
-    (void)text.release();  // the bytes object's now
-    auto string = GObjectPtr<JSCValue>::adopt(jsc_value_new_string_from_bytes(pending.js.get(), bytes.get()));
-    jsc_value_object_set_property(value.get(), "bytes", string.get());
+    auto& pieces = *reply.bytes_base64;
+    if (pieces.size() == 1) {
+      auto text = script_text(pending.js.get(), std::move(pieces.front()));
+      jsc_value_object_set_property(value.get(), "bytes", text.get());
+    } else {
+      std::vector<GObjectPtr<JSCValue>> texts;
+      const PtrArrayPtr held(g_ptr_array_sized_new(static_cast<guint>(pieces.size())));
+      for (auto& piece : pieces) {
+        texts.push_back(script_text(pending.js.get(), std::move(piece)));
+        g_ptr_array_add(held.get(), texts.back().get());
+      }
+      auto list = GObjectPtr<JSCValue>::adopt(jsc_value_new_array_from_garray(pending.js.get(), held.get()));
+      jsc_value_object_set_property(value.get(), "bytes", list.get());
+    }
   }
   webkit_script_message_reply_return_value(pending.reply.get(), value.get());
 }
