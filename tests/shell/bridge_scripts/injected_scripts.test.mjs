@@ -71,11 +71,13 @@ describe('bridge core', () => {
       window.__fake.replies['plugin:x|value'] = { ok: true, value: { a: [1, 'b'] } };
       window.__fake.replies['plugin:x|refused'] = { ok: false, error: 'Command plugin:x|refused not allowed by ACL' };
       window.__fake.replies['plugin:x|bytes'] = { ok: true, bytes: 'AP8Q' };
+      window.__fake.replies['plugin:x|pieces'] = { ok: true, bytes: ['AP8Q', 'AQID', 'BA=='] };
       const value = await invoke('plugin:x|value', { n: 1, bytes: new Uint8Array([7, 8]) }, { headers: { a: 'b' } });
       const error = await invoke('plugin:x|refused').then(() => 'resolved', (e) => e);
       const bytes = await invoke('plugin:x|bytes');
+      const pieces = await invoke('plugin:x|pieces');
       return { value, error, errorType: typeof error, isError: error instanceof Error, bytes: Array.from(bytes),
-               isBytes: bytes instanceof Uint8Array, sent: window.__fake.messages };
+               isBytes: bytes instanceof Uint8Array, pieces: Array.from(pieces), sent: window.__fake.messages };
     });
     assert.deepEqual(result.value, { a: [1, 'b'] });
     assert.equal(result.error, 'Command plugin:x|refused not allowed by ACL');
@@ -83,6 +85,7 @@ describe('bridge core', () => {
     assert.equal(result.isError, false);
     assert.deepEqual(result.bytes, [0, 255, 16]);
     assert.ok(result.isBytes);
+    assert.deepEqual(result.pieces, [0, 255, 16, 1, 2, 3, 4], 'pieces of base64 join into one');
 
     const [first, second] = result.sent;
     assert.deepEqual(Object.keys(first).sort(), ['callback', 'cmd', 'error', 'key', 'options', 'payload']);
