@@ -53,8 +53,10 @@ const plan = {
   phases: (phasesArg ?? 'memory,bodies,steps,files,composition').split(','),
   bodies: bodySizes.map((s) => ({ ...s, url: `${BASE}/body/${s.bytes}` })),
   steps: { bodies: ['64 KiB', '1 MiB'], samples: samples(20), batch: 5 },
+  // The first stream of a fresh shell, then the same again and a slow reader.
   memory: [
-    { label: '50 MB, fast reader', body: '50 MB', slowness: 0 },
+    { label: '50 MB, the first stream after start, fast reader', body: '50 MB', slowness: 0 },
+    { label: '50 MB, the next stream, fast reader', body: '50 MB', slowness: 0 },
     { label: '50 MB, slow reader (2 ms per chunk)', body: '50 MB', slowness: 2 },
   ],
   files,
@@ -181,6 +183,9 @@ function median(xs) {
   const m = Math.floor(s.length / 2);
   return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
 }
+function mean(xs) {
+  return xs.reduce((a, b) => a + b, 0) / xs.length;
+}
 function ms(v) { return v < 10 ? `${v.toFixed(2)} ms` : `${v.toFixed(1)} ms`; }
 function mb(v) { return `${(v / 1e6).toFixed(1)} MB`; }
 
@@ -218,7 +223,8 @@ function report(r) {
   if (r.files) {
     console.log('\neach embedded file through the page origin\'s transport (goal <= 1 ms each; medians):');
     for (const [file, f] of Object.entries(r.files)) {
-      console.log(`  ${file.padEnd(26)} fetch and read ${ms(median(f.fetch)).padStart(8)}   request to last byte ${ms(median(f.exchange)).padStart(8)}`);
+      // The network layer's times are whole milliseconds: their mean says more than their median.
+      console.log(`  ${file.padEnd(27)} fetch and read ${ms(median(f.fetch)).padStart(8)}   request to last byte ${ms(mean(f.exchange)).padStart(8)} (mean)`);
     }
   }
   if (r.composition) {
