@@ -2,6 +2,7 @@
 // web root whose page reports to this test's server and runs the actions it is given.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import http from 'node:http';
 
 import { PROBE, start, exitOf, stop } from './lib/app.mjs';
 import { startControlServer } from './lib/control_server.mjs';
@@ -9,10 +10,67 @@ import { depth, dragUntilFollowed, geometry, isMaximized, isMinimized, pixelAt, 
 
 const same = (a, b) => a.every((c, i) => Math.abs(c - b[i]) <= 2);
 
+// A promise's value, or a failure naming what did not come within `ms`.
+function within(ms, what, promise) {
+  let timer;
+  const late = new Promise((_, reject) => { timer = setTimeout(() => reject(new Error(`${what}: nothing within ${ms} ms`)), ms); });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
+// Another origin on this machine: a server of the test's own that the bridge fetch reads from and
+// that the window must never show. It records every request; its page reports that it ran.
+async function startOtherServer() {
+  const requests = [];
+  const held = new Set();
+  const drips = [];
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://x');
+    const chunks = [];
+    req.on('data', (c) => chunks.push(c));
+    req.on('end', () => {
+      const body = Buffer.concat(chunks).toString('utf8');
+      requests.push({ method: req.method, path: url.pathname });
+      if (url.pathname === '/echo') {
+        res.writeHead(200, { 'Content-Type': 'application/json' });
+        res.end(JSON.stringify({ method: req.method, probe: req.headers['x-probe'] ?? null, body }));
+      } else if (url.pathname === '/big') {
+        const size = Number(url.searchParams.get('size'));
+        const block = Buffer.alloc(size);
+        for (let i = 0; i < size; i++) block[i] = (i * 7) % 251;
+        res.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': size });
+        res.end(block);
+      } else if (url.pathname === '/drip') {
+        // The head and a first piece of the body, then nothing until the client goes.
+        const drip = { closed: false };
+        drips.push(drip);
+        res.on('close', () => { drip.closed = true; });
+        res.writeHead(200, { 'Content-Type': 'text/plain' });
+        res.write('x'.repeat(1000));
+        held.add(res);
+      } else {
+        res.writeHead(200, { 'Content-Type': 'text/html' });
+        res.end('<!doctype html><title>elsewhere</title><script>fetch("/ran")</script>');
+      }
+    });
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {
+    url: `http://127.0.0.1:${server.address().port}`,
+    requests,
+    drips,
+    close() {
+      for (const res of held) res.destroy();
+      server.closeAllConnections();
+      return new Promise((resolve) => server.close(resolve));
+    },
+  };
+}
+
 test('bridge probe', async (t) => {
   const server = await startControlServer();
+  const other = await startOtherServer();
   const app = start(PROBE);
-  t.after(async () => { stop(app); await server.close(); });
+  t.after(async () => { stop(app); await server.close(); await other.close(); });
 
   const id = await windowOf(app.pid);
   const hello = await server.hello();
@@ -145,6 +203,62 @@ test('bridge probe', async (t) => {
     await x('xdotool', 'mousemove', '--sync', String(moved.x + 500), String(moved.y + 20));
     await x('xdotool', 'click', '--repeat', '2', '--delay', '80', '1');
     await until('maximized by a double press', () => isMaximized(id));
+  });
+
+  await t.test('a frame of the page gets neither the bridge nor its key', async () => {
+    assert.equal((await call('plugin:window|title')).ok, true);
+    await server.act({ op: 'leave', how: 'frame', url: '/frame.html' });
+    const seen = await within(10000, 'the frame\'s report', server.report('frame'));
+    assert.deepEqual(seen, { origin: 'http://zeko.localhost', internals: 'undefined', shell: 'undefined', http: 'undefined' });
+  });
+
+  await t.test('the window shows the page origin only: every way elsewhere is refused', async () => {
+    const hellos = server.hellos();
+    const ways = ['assign', 'replace', 'link', 'form', 'refresh', 'open', 'frame'];
+    for (const how of ways) {
+      const r = await within(5000, how, server.act({ op: 'leave', how, url: `${other.url}/elsewhere/${how}` }));
+      assert.equal(r.ok, true, `${how}: ${r.error}`);
+    }
+    await sleep(1500);
+    const here = await within(5000, 'the probe after the attempts', server.act({ op: 'location' }));
+    assert.deepEqual(here.value, { href: 'http://zeko.localhost/', origin: 'http://zeko.localhost' });
+    assert.equal(server.hellos(), hellos, 'the page was not loaded again');
+    assert.deepEqual(other.requests, [], 'nothing was asked of the other origin, and nothing of it ran');
+    assert.equal((await call('plugin:window|title')).value, 'zeko', 'the page\'s calls still work');
+  });
+
+  await t.test('a page that replaces the built-ins the shell\'s scripts use sees no message and no key', async () => {
+    const hellos = server.hellos();
+    await server.act({ op: 'leave', how: 'assign', url: `/hostile.html?server=${encodeURIComponent(other.url)}` });
+    const { outcome, report } = await within(20000, 'the hostile page\'s report', server.report('hostile'));
+    assert.ok(report.replaced > 100, `replaced ${report.replaced} built-ins`);
+    assert.deepEqual(report.leaks, [], 'no replacement saw a message or the key');
+    // WebKit's own stream machinery, which the body stream is made of, asks its internal promises
+    // (of the stream's start and pulls) for their constructor; that is all the page may see.
+    const engine = ['Promise.prototype.constructor', 'Promise.Symbol(Symbol.species)'];
+    assert.deepEqual(report.names.filter((name) => !engine.includes(name)), [], 'the scripts call nothing the page replaced');
+    assert.deepEqual(outcome, {
+      title: 'zeko',
+      decorated: false,
+      denied: 'Command plugin:window|unmaximize not allowed by ACL',
+      echoStatus: 200,
+      echo: JSON.stringify({ method: 'POST', probe: 'hostile', body: 'sent by a hostile page' }),
+      big: { total: 3000000, chunks: outcome.big?.chunks, intact: true },
+    });
+    assert.ok(outcome.big.chunks > 1, 'the body came in several chunks');
+    await within(20000, 'the probe back', server.hello(hellos));
+  });
+
+  await t.test('a body the page lets go of half read is cancelled once it is collected', async () => {
+    const first = await call('plugin:window|title');  // the probe is back and answering
+    assert.equal(first.ok, true);
+    const read = await server.act({ op: 'dropHalfRead', url: `${other.url}/drip` });
+    assert.deepEqual(read, { ok: true, value: 1000 });
+    const drip = other.drips.at(-1);
+    assert.equal(drip.closed, false, 'the transfer is open while the body may still be read');
+    // Collection cannot be asked for; garbage brings it, within a few dozen rounds as a rule.
+    for (let round = 0; round < 150 && !drip.closed; round++) await server.act({ op: 'churn', rounds: 5 });
+    assert.equal(drip.closed, true, 'the server saw its connection closed');
   });
 
   await t.test('close ends the application with 0', async () => {

@@ -1,6 +1,7 @@
 // The test's own server on 127.0.0.1:8020, the port the shell reaches directly. It records every
 // request (the product's page polls its reader service here) and drives the bridge probe: the
-// probe says hello, takes actions from /next and posts their results to /result.
+// probe says hello, takes actions from /next and posts their results to /result; the probe's
+// other pages post what they saw to /report.
 import http from 'node:http';
 
 const PAGE_ORIGIN = 'http://zeko.localhost';
@@ -12,6 +13,8 @@ export async function startControlServer({ port = 8020 } = {}) {
   const actions = [];
   const waitingForAction = [];
   const results = new Map();
+  const reports = new Map();
+  const waitingForReport = new Map();
   let nextId = 1;
 
   const corsHeaders = {
@@ -55,6 +58,13 @@ export async function startControlServer({ port = 8020 } = {}) {
       waitingForAction.push(send);
       return undefined;
     }
+    if (req.url === '/report') {
+      // What a page other than the probe's own (a frame, a page it went to) saw: {name, value}.
+      const { name, value } = JSON.parse(body);
+      reports.set(name, value);
+      waitingForReport.get(name)?.splice(0).forEach((resolve) => resolve(value));
+      return reply(200, {});
+    }
     if (req.url === '/result') {
       const result = JSON.parse(body);
       const { id, ...outcome } = result;
@@ -77,6 +87,15 @@ export async function startControlServer({ port = 8020 } = {}) {
     hello(after = 0) {
       if (hellos.length > after) return Promise.resolve(hellos[after]);
       return new Promise((resolve) => waitingForHello.push(resolve));
+    },
+    hellos: () => hellos.length,
+    // The report posted under `name`, once it has come.
+    report(name) {
+      if (reports.has(name)) return Promise.resolve(reports.get(name));
+      return new Promise((resolve) => {
+        if (!waitingForReport.has(name)) waitingForReport.set(name, []);
+        waitingForReport.get(name).push(resolve);
+      });
     },
     // Has the probe run one action; resolves with its result {ok, value | error, errorType}.
     act(action) {

@@ -3,6 +3,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 import { randomBytes } from 'node:crypto';
 import { chromium } from 'playwright-core';
 
@@ -14,16 +15,20 @@ const SCRIPTS = JSON.parse(execFileSync(printer, [KEY, 'main', 'main'], { encodi
 const ALL = ['core', 'globalApi', 'http', 'opener', 'dragRegion', 'linkClick'];
 
 // Runs in the page: the message handler the bridge core posts to. Its postMessage answers with
-// the reply's JSON text, as the shell does; a message with another key is dropped.
+// the reply's JSON text, as the shell does; a message with another key is dropped. It uses only
+// built-ins taken when it is installed, as the webview's own handler does.
 function installFakeChannel(expectedKey) {
+  const { parse, stringify } = JSON;
+  const NativePromise = Promise;
+  const later = setTimeout;
   const fake = { messages: [], replies: {}, delivered: 0, unhandled: 0 };
   window.__fake = fake;
   window.addEventListener('unhandledrejection', () => { fake.unhandled++; });
   const handler = {
     postMessage(text) {
       if (typeof text !== 'string') throw new TypeError('the bridge must post text');
-      const message = JSON.parse(text);
-      fake.messages.push(message);
+      const message = parse(text);
+      fake.messages[fake.messages.length] = message;
       let reply;
       if (message.key !== expectedKey) {
         reply = { dropped: true };
@@ -31,7 +36,7 @@ function installFakeChannel(expectedKey) {
         const r = fake.replies[message.cmd];
         reply = typeof r === 'function' ? r(message) : (r ?? { ok: true, value: null });
       }
-      return new Promise((resolve) => setTimeout(() => { fake.delivered++; resolve(JSON.stringify(reply)); }, 0));
+      return new NativePromise((resolve) => later(() => { fake.delivered++; resolve(stringify(reply)); }, 0));
     },
   };
   window.webkit = { messageHandlers: { zeko: handler } };
@@ -150,15 +155,78 @@ describe('bridge core', () => {
     await page.closeAll();
   });
 
-  test('calls made before the channel exists are sent in order once it does', async () => {
-    const early = 'window.__early = [];';
-    const page = await openPage(`<script>
-        for (const n of ['a', 'b', 'c']) window.__early.push(window.__SHELL_INTERNALS__.invoke('plugin:q|' + n, { n }));
-      </script>`, { channel: 'later', early });
+  test('a handler that appears only after the bridge started is never posted to', async () => {
+    const page = await openPage('', { channel: 'later' });
     await page.evaluate(`(${installFakeChannel})(${JSON.stringify(KEY)});`);
-    await page.evaluate(() => { window.__early.push(window.__SHELL_INTERNALS__.invoke('plugin:q|d', { n: 'd' })); });
-    await page.evaluate(() => Promise.all(window.__early));
-    assert.deepEqual((await messages(page)).map((m) => m.cmd), ['plugin:q|a', 'plugin:q|b', 'plugin:q|c', 'plugin:q|d']);
+    const failure = await page.evaluate(() =>
+      window.__SHELL_INTERNALS__.invoke('plugin:window|minimize').then(() => 'resolved', (e) => [typeof e, e]));
+    assert.deepEqual(failure, ['string', "the shell's message channel is missing"]);
+    assert.deepEqual(await messages(page), []);
+    await page.closeAll();
+  });
+
+  test('page code that replaces the built-ins the scripts use sees no message and no key', async () => {
+    const page = await openPage('');
+    const hostile = readFileSync(new URL('../../fixtures/bridge-probe/hostile.js', import.meta.url), 'utf8');
+    const seen = await page.evaluate((script) => {
+      let reads = 0;
+      Object.assign(window.__fake.replies, {
+        'plugin:window|title': { ok: true, value: 'zeko' },
+        'plugin:window|unmaximize': { ok: false, error: 'Command plugin:window|unmaximize not allowed by ACL' },
+        'plugin:http|fetch': { ok: true, value: 7 },
+        'plugin:http|fetch_send': {
+          ok: true, value: { status: 200, statusText: 'OK', url: 'https://example.invalid/echo', headers: [['x-answer', 'yes']], rid: 7 },
+        },
+        // "abc" (in two pieces of base64), then "de", then the end.
+        'plugin:http|fetch_read_body': () => ({ ok: true, bytes: [['YWJj', 'AA=='], 'ZGUA', 'AQ=='][reads++] }),
+      });
+      (0, eval)(script);
+      const { originals: o, mine, report } = window.__hostile;
+      // The harness asks the evaluation's promise for its constructor: it finds its own.
+      const calls = async () => {
+        const handle = window.__SHELL__.window.getCurrentWindow();
+        const title = await mine(handle.title());
+        let denied = 'resolved';
+        try {
+          await mine(handle.unmaximize());
+        } catch (e) {
+          denied = e;
+        }
+        const response = await mine(window.__SHELL__.http.fetch('https://example.invalid/echo', {
+          method: 'POST', body: 'hello', headers: { 'X-Probe': 'yes' },
+        }));
+        const reader = o.apply(o.getReader, o.apply(o.responseBody, response, []), []);
+        const decoder = new o.TextDecoder();
+        let text = '';
+        for (;;) {
+          const step = await mine(o.apply(o.read, reader, []));
+          if (step.done) break;
+          text += o.apply(o.decode, decoder, [step.value, { stream: true }]);
+        }
+        return { title, denied, status: o.apply(o.responseStatus, response, []), text };
+      };
+      return mine((async () => {
+        let outcome;
+        try {
+          outcome = await mine(calls());
+        } catch (e) {
+          outcome = { failure: String(e) };
+        }
+        return { ...outcome, report: report() };
+      })());
+    }, hostile);
+    assert.ok(seen.report.replaced > 100, `replaced ${seen.report.replaced} built-ins`);
+    assert.deepEqual(seen.report.leaks, []);
+    assert.deepEqual(seen.report.names, [], 'the scripts call nothing the page replaced');
+    assert.deepEqual({ title: seen.title, denied: seen.denied, status: seen.status, text: seen.text },
+      { title: 'zeko', denied: 'Command plugin:window|unmaximize not allowed by ACL', status: 200, text: 'abcde' });
+    const sent = await page.evaluate(() => window.__fake.messages);
+    // Three reads go out with the send, on the request's id that the body keeps, and one more
+    // each time the page takes a chunk, until the end.
+    assert.deepEqual(sent.map((m) => m.cmd), ['plugin:window|title', 'plugin:window|unmaximize', 'plugin:http|fetch',
+      'plugin:http|fetch_send', ...Array(5).fill('plugin:http|fetch_read_body')]);
+    assert.ok(sent.every((m) => m.key === KEY), 'every call went to the shell with the key');
+    assert.equal(sent[2].payload.clientConfig.data, Buffer.from('hello').toString('base64'));
     await page.closeAll();
   });
 

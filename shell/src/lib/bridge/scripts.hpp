@@ -12,7 +12,9 @@
 //     rejects with the failure value: a plain string for every failure the shell reports.
 //     A payload that is an ArrayBuffer or typed array is sent as raw bytes instead of named arguments.
 //   window.__SHELL_INTERNALS__.metadata = {currentWindow: {label}, currentWebview: {label}}
-// The per-launch key stays inside the bridge core's closure: page content cannot read it.
+// The per-launch key stays inside the bridge core's closure: page content cannot read it. Each
+// script takes the built-ins it uses when it starts, before any script of the page, and the
+// message handler with them, so that what the page puts in their place never sees a message.
 
 namespace zeko::bridge {
 

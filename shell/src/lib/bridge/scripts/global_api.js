@@ -1,13 +1,13 @@
 // The global script object __SHELL__: the window module and a small app module. It stays
 // extensible so that later modules (http, opener) can attach themselves, read-only.
+// Like the bridge core, it uses only built-ins taken before the page's scripts run.
 (function () {
   'use strict';
 
   var internals = window.__SHELL_INTERNALS__;
   if (!internals || Object.prototype.hasOwnProperty.call(window, '__SHELL__')) return;
   var invoke = internals.invoke;
-
-  function nothing() {}
+  var freeze = Object.freeze;
 
   function readOnly(target, name, value) {
     Object.defineProperty(target, name, { value: value, enumerable: true, writable: false, configurable: false });
@@ -16,15 +16,15 @@
   // A handle holds nothing but its label; every method sends one window command for it.
   function windowHandle(label) {
     function send(command) {
-      return invoke('plugin:window|' + command, { label: label });
+      return invoke('plugin:window|' + command, { __proto__: null, label: label });
     }
     function action(command) {
-      return function () { return send(command).then(nothing); };
+      return async function () { await send(command); };
     }
     function query(command) {
       return function () { return send(command); };
     }
-    return Object.freeze({
+    return freeze({
       label: label,
       minimize: action('minimize'),
       unminimize: action('unminimize'),
@@ -42,14 +42,15 @@
   }
 
   function appQuery(command) {
-    return function () { return invoke('plugin:app|' + command, {}); };
+    return function () { return invoke('plugin:app|' + command, { __proto__: null }); };
   }
 
+  var currentWindowLabel = internals.metadata.currentWindow.label;
   var shell = {};
-  readOnly(shell, 'window', Object.freeze({
-    getCurrentWindow: function () { return windowHandle(internals.metadata.currentWindow.label); }
+  readOnly(shell, 'window', freeze({
+    getCurrentWindow: function () { return windowHandle(currentWindowLabel); }
   }));
-  readOnly(shell, 'app', Object.freeze({
+  readOnly(shell, 'app', freeze({
     getName: appQuery('name'),
     getVersion: appQuery('version'),
     getIdentifier: appQuery('identifier'),

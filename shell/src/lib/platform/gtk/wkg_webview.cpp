@@ -3,6 +3,7 @@
 #include <atomic>
 #include <stdexcept>
 
+#include "acl/page_origin.hpp"
 #include "platform/gtk/gio_origin_proxy.hpp"
 
 namespace zeko::platform::gtk {
@@ -72,7 +73,12 @@ class ReplyTicket {
 
 Webview::Webview(EventLoop& loop, WebKitWebContext* context, const OriginProxy& proxy, std::string window_label,
                  app::WebviewSetup setup)
-    : loop_(loop), proxy_(proxy), window_label_(std::move(window_label)), setup_(std::move(setup)) {
+    : loop_(loop),
+      proxy_(proxy),
+      window_label_(std::move(window_label)),
+      setup_(std::move(setup)),
+      page_origin_(acl::origin_of(setup_.url).value_or("")) {
+  if (page_origin_.empty()) throw std::runtime_error("the page's URL has no origin: " + setup_.url);
   content_ = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   for (const auto& source : setup_.scripts) {
     if (source.empty()) continue;
@@ -97,11 +103,15 @@ Webview::Webview(EventLoop& loop, WebKitWebContext* context, const OriginProxy& 
   const GdkRGBA clear{0, 0, 0, 0};
   webkit_web_view_set_background_color(view_.get(), &clear);
   authenticate_signal_ = SignalConnection(view_.get(), "authenticate", as_callback(on_authenticate), this);
+  policy_signal_ = SignalConnection(view_.get(), "decide-policy", as_callback(on_decide_policy), this);
+  load_signal_ = SignalConnection(view_.get(), "load-changed", as_callback(on_load_changed), this);
 }
 
 Webview::~Webview() {
   message_signal_.disconnect();
   authenticate_signal_.disconnect();
+  policy_signal_.disconnect();
+  load_signal_.disconnect();
   webkit_user_content_manager_unregister_script_message_handler(content_.get(), setup_.message_handler_name.c_str());
 }
 
@@ -121,8 +131,7 @@ void Webview::handle_message(JSCValue* value, WebKitScriptMessageReply* reply) {
   pending_->items.emplace(id, Pending{ScriptReplyPtr::ref(reply), GObjectPtr<JSCContext>::ref(jsc_value_get_context(value))});
   auto ticket = std::make_shared<ReplyTicket>(loop_.poster(), std::weak_ptr<PendingReplies>(pending_), id);
 
-  const gchar* uri = webkit_web_view_get_uri(view_.get());
-  const PageInfo page{window_label_, window_label_, uri ? uri : ""};
+  const PageInfo page{window_label_, window_label_, committed_uri_};
   setup_.on_message(message_text(value), page, [ticket](PageReply answer) { ticket->answer(std::move(answer)); });
 }
 
@@ -153,6 +162,53 @@ void Webview::PendingReplies::answer(std::uint64_t id, PageReply& reply) {
     }
   }
   webkit_script_message_reply_return_value(pending.reply.get(), value.get());
+}
+
+bool Webview::on_page_origin(const char* uri) const { return uri && acl::is_on_origin(uri, page_origin_); }
+
+gboolean Webview::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer self) {
+  auto* webview = static_cast<Webview*>(self);
+  gboolean handled = FALSE;
+  webview->loop_.guard([&] {
+    if (webview->refuses(decision, type)) {
+      webkit_policy_decision_ignore(decision);
+      handled = TRUE;
+    }
+  });
+  return handled;  // what is not refused gets the webview's own handling
+}
+
+// The window shows the page origin and nothing else: a navigation elsewhere (a script's, a
+// link's, a form's, a redirect's) is refused before anything is asked of the other server, and
+// no other window is ever opened. WebKitGTK does not tell a frame's navigation from the window's,
+// so frames keep to the page origin as well. Links meant for outside open in the browser by the
+// link-click rule, never here.
+bool Webview::refuses(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) const {
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+      WebKitNavigationAction* action =
+          webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      return !on_page_origin(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+      return true;
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+      auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+      if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return false;
+      return !on_page_origin(webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(response)));
+    }
+  }
+  return true;
+}
+
+void Webview::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  auto* webview = static_cast<Webview*>(self);
+  webview->loop_.guard([&] {
+    const gchar* uri = webkit_web_view_get_uri(view);
+    webview->committed_uri_ = uri ? uri : "";
+  });
 }
 
 gboolean Webview::on_authenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer self) {

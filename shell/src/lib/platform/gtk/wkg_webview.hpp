@@ -1,6 +1,6 @@
 #pragma once
-// One webview of a window: its injected scripts, its command channel to the shell and the
-// credential it gives the page-origin proxy.
+// One webview of a window: its injected scripts, its command channel to the shell, the
+// credential it gives the page-origin proxy, and the rule that it shows only the page origin.
 
 #include <cstdint>
 #include <map>
@@ -41,6 +41,11 @@ class Webview {
   static gboolean on_script_message(WebKitUserContentManager* manager, JSCValue* value,
                                     WebKitScriptMessageReply* reply, gpointer self);
   static gboolean on_authenticate(WebKitWebView* view, WebKitAuthenticationRequest* request, gpointer self);
+  static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer self);
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  bool refuses(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) const;
+  bool on_page_origin(const char* uri) const;
   void handle_message(JSCValue* value, WebKitScriptMessageReply* reply);
   bool answer_proxy_challenge(WebKitAuthenticationRequest* request) const;
 
@@ -48,11 +53,17 @@ class Webview {
   const OriginProxy& proxy_;
   std::string window_label_;
   app::WebviewSetup setup_;
+  std::string page_origin_;
+  // The URL of the document now shown, from the moment it was committed: what a message is
+  // tested against. The view's own address names the next document as soon as a load starts.
+  std::string committed_uri_;
   GObjectPtr<WebKitUserContentManager> content_;
   GObjectPtr<WebKitWebView> view_;
   std::shared_ptr<PendingReplies> pending_ = std::make_shared<PendingReplies>();
   SignalConnection message_signal_;
   SignalConnection authenticate_signal_;
+  SignalConnection policy_signal_;
+  SignalConnection load_signal_;
 };
 
 }  // namespace zeko::platform::gtk
