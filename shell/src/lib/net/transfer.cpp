@@ -385,7 +385,7 @@ void Transfer::finish_body(CURLcode result) {
       body_error_ = std::string("request or response body error: ") + curl_easy_strerror(result);
       outcome = {ReadResult::Kind::Failed, {}, body_error_};
     }
-    // Waiting readers mean nothing is queued: they learn the end now.
+    // Reads still waiting once what was queued went out learn the end now.
     if (chunks_.empty()) readers.swap(readers_);
   }
   for (auto& reader : readers) reader(outcome);
