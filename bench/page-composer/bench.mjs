@@ -9,17 +9,15 @@
 import http from 'node:http';
 import fs from 'node:fs/promises';
 import path from 'node:path';
-import { launchBrowser, SRC, CONTENT_TYPES, PAGE_URL } from '../../tests/page/harness.mjs';
-import { startReaderService, buildRecord } from '../../tests/fixtures/reader-service.mjs';
+import { launchBrowser, SRC, CONTENT_TYPES, PAGE_URL } from '../../tests/support/page/chromium_page.mjs';
+import { startReaderService, buildRecord } from '../../tests/support/fake_reader_service.mjs';
+import { joinPage } from '../../page/join.mjs';
 
 const runs = Number(process.argv[2] ?? 100);
 
-// main.js with renderResults reachable from the bench, nothing else changed.
-async function mainJsExposingRenderResults() {
-  const source = await fs.readFile(path.join(SRC, 'main.js'), 'utf8');
-  const end = source.lastIndexOf('});');
-  return `${source.slice(0, end)}  window.__bench = { renderResults };\n${source.slice(end)}`;
-}
+// The page's script joined with renderResults handed out as window.__zeko, served in place of
+// src/main.js; the product's script has no hook.
+const mainJs = joinPage({ expose: ['renderResults'] });
 
 async function startPageServer(mainJs) {
   const server = http.createServer(async (req, res) => {
@@ -50,7 +48,7 @@ function fakeShell() {
 }
 
 const service = await startReaderService();
-const pageServer = await startPageServer(await mainJsExposingRenderResults());
+const pageServer = await startPageServer(mainJs);
 const browser = await launchBrowser();
 try {
   const context = await browser.newContext({ viewport: { width: 1280, height: 820 } });
@@ -90,7 +88,7 @@ try {
     const compose = [];
     for (let i = 0; i < n; i += 1) {
       const start = performance.now();
-      await window.__bench.renderResults(rec);
+      await window.__zeko.renderResults(rec);
       compose.push(performance.now() - start);
     }
 
@@ -101,7 +99,7 @@ try {
     const composeOnly = [];
     for (let i = 0; i < n; i += 1) {
       const start = performance.now();
-      for (let j = 0; j < BATCH; j += 1) await window.__bench.renderResults(short);
+      for (let j = 0; j < BATCH; j += 1) await window.__zeko.renderResults(short);
       composeOnly.push((performance.now() - start) / BATCH);
     }
 

@@ -2,8 +2,8 @@
 // in Base64 each), side by side with one JSON.stringify of the same list; and how many such
 // entries the origin's storage holds.
 //   node bench/page-register/bench.mjs [runs]
-import { launchBrowser, openPage } from '../../tests/page/harness.mjs';
-import { historyEntry, mainJsExposing, personRecord, realSizeImages } from '../../tests/page/harness-extra.mjs';
+import { launchBrowser, openPage, scriptExposing } from '../../tests/support/page/chromium_page.mjs';
+import { historyEntry, personRecord, realSizeImages } from '../../tests/support/persons.mjs';
 
 const runs = Number(process.argv[2] ?? 25);
 const entries = Array.from({ length: 100 }, (_, i) => historyEntry(personRecord(100 - i, { images: realSizeImages() })));
@@ -15,7 +15,7 @@ try {
   const { page } = await openPage(browser, {
     clock: false,
     waitForCheck: false,
-    files: await mainJsExposing(['saveToHistory', 'renderHistory']),
+    files: scriptExposing(['saveToHistory', 'renderHistory']),
     storage: { history_scans: entries },
   });
   const timings = await page.evaluate(({ n, fresh }) => {

@@ -5,8 +5,7 @@
 // - one keystroke of the list search (filter, draw, lay out) vs one filtering loop over the entries;
 // - one screening check vs one loop that looks for a single token in every name and alias.
 //   node bench/page-sanctions/bench.mjs [runs]
-import { launchBrowser, openPage } from '../../tests/page/harness.mjs';
-import { mainJsExposing } from '../../tests/page/harness-extra.mjs';
+import { launchBrowser, openPage, scriptExposing } from '../../tests/support/page/chromium_page.mjs';
 import { consolidatedList } from '../../tests/fixtures/sanctions/generate.mjs';
 
 const runs = Number(process.argv[2] ?? 25);
@@ -18,7 +17,7 @@ try {
   const { page } = await openPage(browser, {
     clock: false,
     waitForCheck: false,
-    files: await mainJsExposing(['updateBlacklist', 'renderBlacklist', 'checkBlacklist']),
+    files: scriptExposing(['updateBlacklist', 'renderBlacklist', 'checkBlacklist']),
   });
   const t = await page.evaluate(async ({ n, body }) => {
     const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];

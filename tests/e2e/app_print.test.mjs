@@ -3,13 +3,13 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { ZEKO } from './lib/app.mjs';
-import { windowsOf, x } from './lib/x11.mjs';
-import { startReaderService } from '../fixtures/reader-service.mjs';
-import { measureLayout } from './app_lib/layout.mjs';
-import { Desk, freshDataFolder, until } from './app_lib/desk.mjs';
-import { stockPerson } from './app_lib/people.mjs';
-import { readThroughForm } from './app_lib/road.mjs';
+import { ZEKO } from '../support/e2e/executables.mjs';
+import { windowsOf, x } from '../support/e2e/x11.mjs';
+import { startReaderService } from '../support/fake_reader_service.mjs';
+import { measureLayout } from '../support/e2e/control_positions.mjs';
+import { Desk, freshDataFolder, until } from '../support/e2e/window_driver.mjs';
+import { stockPerson } from '../support/persons.mjs';
+import { readThroughForm } from '../support/e2e/user_steps.mjs';
 
 test('print', async (t) => {
   freshDataFolder();

@@ -4,13 +4,13 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { ZEKO } from './lib/app.mjs';
-import { startReaderService, readerLists } from '../fixtures/reader-service.mjs';
-import { measureLayout } from './app_lib/layout.mjs';
-import { DATA_FOLDER, Desk, centre, countColour, freshDataFolder, sleep, until } from './app_lib/desk.mjs';
-import { storedJson } from './app_lib/page_storage.mjs';
-import { FACE_COLOUR, SIGNATURE_COLOUR, STOCK_KEY, flatJpeg, stockPerson } from './app_lib/people.mjs';
-import { resultText } from './app_lib/road.mjs';
+import { ZEKO } from '../support/e2e/executables.mjs';
+import { startReaderService, readerLists } from '../support/fake_reader_service.mjs';
+import { measureLayout } from '../support/e2e/control_positions.mjs';
+import { DATA_FOLDER, Desk, centre, countColour, freshDataFolder, sleep, until } from '../support/e2e/window_driver.mjs';
+import { storedJson } from '../support/e2e/webview_storage.mjs';
+import { FACE_COLOUR, SIGNATURE_COLOUR, STOCK_KEY, flatJpeg, stockPerson } from '../support/persons.mjs';
+import { resultText } from '../support/e2e/user_steps.mjs';
 
 const NO_CONNECTION = 'فشل الاتصال بالخادم المحلي. تأكد من تشغيل البرنامج المساعد.';
 const STATUS_SHOWN_MS = 4500;  // a success message hides after 4 s and moves the result area meanwhile

@@ -12,13 +12,13 @@ import https from 'node:https';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { ZEKO } from './lib/app.mjs';
-import { startReaderService } from '../fixtures/reader-service.mjs';
-import { measureLayout } from './app_lib/layout.mjs';
-import { BUTTON_COLOURS, DATA_FOLDER, Desk, freshDataFolder, sleep, until } from './app_lib/desk.mjs';
-import { storedJson } from './app_lib/page_storage.mjs';
-import { stockPerson } from './app_lib/people.mjs';
-import { closeSettings, openSettings, pressInSettings, readThroughForm, resultText } from './app_lib/road.mjs';
+import { ZEKO } from '../support/e2e/executables.mjs';
+import { startReaderService } from '../support/fake_reader_service.mjs';
+import { measureLayout } from '../support/e2e/control_positions.mjs';
+import { BUTTON_COLOURS, DATA_FOLDER, Desk, freshDataFolder, sleep, until } from '../support/e2e/window_driver.mjs';
+import { storedJson } from '../support/e2e/webview_storage.mjs';
+import { stockPerson } from '../support/persons.mjs';
+import { closeSettings, openSettings, pressInSettings, readThroughForm, resultText } from '../support/e2e/user_steps.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const LIST_HOST = 'scsanctions.un.org';

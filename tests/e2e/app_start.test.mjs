@@ -3,12 +3,12 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { ZEKO } from './lib/app.mjs';
-import { geometry, motifDecorations, pixelAt, property, screenSize } from './lib/x11.mjs';
-import { readerLists, startReaderService } from '../fixtures/reader-service.mjs';
-import { measureLayout } from './app_lib/layout.mjs';
-import { Desk, countColour, freshDataFolder, until } from './app_lib/desk.mjs';
-import { stockPerson } from './app_lib/people.mjs';
+import { ZEKO } from '../support/e2e/executables.mjs';
+import { geometry, motifDecorations, pixelAt, property, screenSize } from '../support/e2e/x11.mjs';
+import { readerLists, startReaderService } from '../support/fake_reader_service.mjs';
+import { measureLayout } from '../support/e2e/control_positions.mjs';
+import { Desk, countColour, freshDataFolder, until } from '../support/e2e/window_driver.mjs';
+import { stockPerson } from '../support/persons.mjs';
 
 // The colours of a step's detail text by state (the style sheet's).
 const GREEN = [134, 239, 172];

@@ -6,14 +6,14 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { ZEKO } from './lib/app.mjs';
-import { startReaderService } from '../fixtures/reader-service.mjs';
-import { measureLayout } from './app_lib/layout.mjs';
-import { BUTTON_COLOURS, DATA_FOLDER, Desk, freshDataFolder, until } from './app_lib/desk.mjs';
-import { pageStorage } from './app_lib/page_storage.mjs';
-import { stockPerson } from './app_lib/people.mjs';
-import { openSettings, pressInSettings, readThroughForm, resultText } from './app_lib/road.mjs';
-import { startRecordsWire } from './app_lib/records_wire.mjs';
+import { ZEKO } from '../support/e2e/executables.mjs';
+import { startReaderService } from '../support/fake_reader_service.mjs';
+import { measureLayout } from '../support/e2e/control_positions.mjs';
+import { BUTTON_COLOURS, DATA_FOLDER, Desk, freshDataFolder, until } from '../support/e2e/window_driver.mjs';
+import { pageStorage } from '../support/e2e/webview_storage.mjs';
+import { stockPerson } from '../support/persons.mjs';
+import { openSettings, pressInSettings, readThroughForm, resultText } from '../support/e2e/user_steps.mjs';
+import { startRecordsWire } from '../support/e2e/raw_records_server.mjs';
 
 const COOKIE_FILE = path.join(DATA_FOLDER, '.cookies');
 const SAVED = 'تم حفظ السجل';

@@ -3,12 +3,12 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { ZEKO } from './lib/app.mjs';
-import { dragUntilFollowed, geometry, isMaximized, isMinimized, screenSize, x } from './lib/x11.mjs';
-import { startReaderService } from '../fixtures/reader-service.mjs';
-import { measureLayout } from './app_lib/layout.mjs';
-import { Desk, freshDataFolder, sleep, until } from './app_lib/desk.mjs';
-import { stockPerson } from './app_lib/people.mjs';
+import { ZEKO } from '../support/e2e/executables.mjs';
+import { dragUntilFollowed, geometry, isMaximized, isMinimized, screenSize, x } from '../support/e2e/x11.mjs';
+import { startReaderService } from '../support/fake_reader_service.mjs';
+import { measureLayout } from '../support/e2e/control_positions.mjs';
+import { Desk, freshDataFolder, sleep, until } from '../support/e2e/window_driver.mjs';
+import { stockPerson } from '../support/persons.mjs';
 
 // A user's pause between two gestures; the window manager and the page settle at the new size.
 const PAUSE_MS = 1500;

@@ -4,9 +4,9 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import http from 'node:http';
 
-import { PROBE, start, exitOf, stop } from './lib/app.mjs';
-import { startControlServer } from './lib/control_server.mjs';
-import { depth, dragUntilFollowed, geometry, isMaximized, isMinimized, pixelAt, until, windowOf, x, sleep } from './lib/x11.mjs';
+import { PROBE, start, exitOf, stop } from '../support/e2e/executables.mjs';
+import { startControlServer } from '../support/e2e/control_server.mjs';
+import { depth, dragUntilFollowed, geometry, isMaximized, isMinimized, pixelAt, until, windowOf, x, sleep } from '../support/e2e/x11.mjs';
 
 const same = (a, b) => a.every((c, i) => Math.abs(c - b[i]) <= 2);
 

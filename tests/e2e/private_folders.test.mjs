@@ -6,9 +6,9 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { PROBE, start, exitOf, stop } from './lib/app.mjs';
-import { startControlServer } from './lib/control_server.mjs';
-import { windowOf } from './lib/x11.mjs';
+import { PROBE, start, exitOf, stop } from '../support/e2e/executables.mjs';
+import { startControlServer } from '../support/e2e/control_server.mjs';
+import { windowOf } from '../support/e2e/x11.mjs';
 
 const IDENTIFIER = 'dz.zeko.desktop';
 const ENTRY = JSON.stringify([{ nin: '109870123456789012', doc: '123456789', name: 'test' }]);

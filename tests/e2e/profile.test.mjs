@@ -4,9 +4,9 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { PROBE, start, exitOf, stop } from './lib/app.mjs';
-import { startControlServer } from './lib/control_server.mjs';
-import { windowOf } from './lib/x11.mjs';
+import { PROBE, start, exitOf, stop } from '../support/e2e/executables.mjs';
+import { startControlServer } from '../support/e2e/control_server.mjs';
+import { windowOf } from '../support/e2e/x11.mjs';
 
 test('local storage written in one run is there in the next', async (t) => {
   const server = await startControlServer();

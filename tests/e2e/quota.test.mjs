@@ -3,9 +3,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { PROBE, start, exitOf, stop } from './lib/app.mjs';
-import { startControlServer } from './lib/control_server.mjs';
-import { windowOf } from './lib/x11.mjs';
+import { PROBE, start, exitOf, stop } from '../support/e2e/executables.mjs';
+import { startControlServer } from '../support/e2e/control_server.mjs';
+import { windowOf } from '../support/e2e/x11.mjs';
 
 // One register entry with a Base64 face of about 30 KB and a signature of about 8 KB.
 const REAL_SIZE_ENTRY = 39_000;

@@ -5,9 +5,9 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { SERVING_PROBE, start, stop } from './lib/app.mjs';
-import { startControlServer } from './lib/control_server.mjs';
-import { windowOf } from './lib/x11.mjs';
+import { SERVING_PROBE, start, stop } from '../support/e2e/executables.mjs';
+import { startControlServer } from '../support/e2e/control_server.mjs';
+import { windowOf } from '../support/e2e/x11.mjs';
 
 const WEB_ROOT = path.resolve('src');
 const ORIGIN = 'http://zeko.localhost';

@@ -4,11 +4,9 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { ZEKO, start, exitOf, running, stop } from './lib/app.mjs';
-import { startControlServer } from './lib/control_server.mjs';
-import {
-  closeLikeTheUser, depth, geometry, motifDecorations, property, screenSize, until, windowOf, windowsOf, sleep,
-} from './lib/x11.mjs';
+import { ZEKO, start, exitOf, running, stop } from '../support/e2e/executables.mjs';
+import { startControlServer } from '../support/e2e/control_server.mjs';
+import { closeLikeTheUser, depth, geometry, motifDecorations, property, screenSize, until, windowOf, windowsOf, sleep } from '../support/e2e/x11.mjs';
 
 const DATA_FOLDER = path.join(process.env.XDG_DATA_HOME, 'dz.zeko.desktop');
 

@@ -1,0 +1,2 @@
+const { getCurrentWindow } = window.__SHELL__.window;
+const appWindow = getCurrentWindow();
