@@ -12,7 +12,7 @@ import path from 'node:path';
 import { spawn } from 'node:child_process';
 import { Worker } from 'node:worker_threads';
 import { fileURLToPath } from 'node:url';
-import { buildRecord } from '../../tests/fixtures/reader-service.mjs';
+import { buildRecord } from '../../tests/support/fake_reader_service.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const [executable, scaleArg, phasesArg] = process.argv.slice(2);

@@ -3,10 +3,12 @@
 //   node stage-web-root.mjs <product-web-root> <bench-pages> <out>
 //
 // The product page runs in a frame of the bench page. A frame gets none of the shell's injected
-// scripts, so its copy of main.js takes the shell's global object from the bench page, and hands
-// `renderResults` back to it: two added lines, nothing else changed.
+// scripts, so its copy of main.js takes the shell's global object from the bench page; and it is
+// the page's script joined to hand `renderResults` out (window.__zeko), as the other benchmarks
+// serve it. Nothing else is changed.
 import fs from 'node:fs';
 import path from 'node:path';
+import { joinPage } from '../../page/join.mjs';
 
 const [product, pages, out] = process.argv.slice(2);
 if (!product || !pages || !out) {
@@ -30,16 +32,13 @@ function writeIfChanged(file, bytes) {
   fs.writeFileSync(file, bytes);
 }
 
-function reachableScript(source) {
-  const end = source.lastIndexOf('});');
-  if (end < 0) throw new Error('main.js: no end of the document-loaded handler found');
-  return 'window.__SHELL__ = window.__SHELL__ || parent.__SHELL__;\n' +
-    `${source.slice(0, end)}  window.__bench = { renderResults };\n${source.slice(end)}`;
+function reachableScript() {
+  return `window.__SHELL__ = window.__SHELL__ || parent.__SHELL__;\n${joinPage({ expose: ['renderResults'] })}`;
 }
 
 for (const rel of filesUnder(product)) {
   let bytes = fs.readFileSync(path.join(product, rel));
-  if (rel === 'main.js') bytes = Buffer.from(reachableScript(bytes.toString('utf8')));
+  if (rel === 'main.js') bytes = Buffer.from(reachableScript());
   writeIfChanged(path.join(out, 'app', rel), bytes);
 }
 for (const rel of filesUnder(pages)) writeIfChanged(path.join(out, rel), fs.readFileSync(path.join(pages, rel)));

@@ -166,7 +166,7 @@
       const timer = setTimeout(() => reject(new Error('the product page did not start in its frame')), 30000);
       const ready = () => {
         const w = frame.contentWindow;
-        if (w && w.__bench && typeof w.__bench.renderResults === 'function' && w.document.readyState === 'complete') {
+        if (w && w.__zeko && typeof w.__zeko.renderResults === 'function' && w.document.readyState === 'complete') {
           clearTimeout(timer);
           resolve(w);
         } else {
@@ -194,13 +194,13 @@
 
     const samples = { request: [], compose: [], composeOnly: [], parse: [] };
     const text = await (await w.fetch('baladiat.json')).text();
-    await w.__bench.renderResults(record);
+    await w.__zeko.renderResults(record);
     const measures = {
       request: async () => {
         const table = await (await w.fetch('baladiat.json')).json();
         if (typeof table['1415'] !== 'string') throw new Error('the municipality table is not whole');
       },
-      compose: () => w.__bench.renderResults(record),
+      compose: () => w.__zeko.renderResults(record),
     };
     // The request alone and the composition with it take turns, each first in every other round.
     for (let i = 0; i < plan.composeSamples; i += 1) {
@@ -214,7 +214,7 @@
     for (let i = 0; i < plan.composeSamples; i += 1) {
       await settled();
       const start = now();
-      for (let j = 0; j < plan.composeBatch; j += 1) await w.__bench.renderResults(short);
+      for (let j = 0; j < plan.composeBatch; j += 1) await w.__zeko.renderResults(short);
       samples.composeOnly.push((now() - start) / plan.composeBatch);
     }
     for (let i = 0; i < plan.composeSamples; i += 1) {
