@@ -77,12 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::uint8_t> bytes(data, data + size);
   ZEKO_FUZZ_CHECK(base::base64_decode_strict(base::base64_encode(bytes)) == bytes);
 
-  std::vector<std::string> replies;
-  bench.channel.on_message(text, page, [&](std::string reply) { replies.push_back(std::move(reply)); });
+  std::vector<PageReply> replies;
+  bench.channel.on_message(text, page, [&](PageReply reply) { replies.push_back(std::move(reply)); });
 
   // Every message gets exactly one answer, synchronous here, that the page can read as JSON.
   ZEKO_FUZZ_CHECK(replies.size() == 1);
-  const std::string& reply_text = replies.front();
+  const std::string& reply_text = replies.front().json;
   ZEKO_FUZZ_CHECK(is_ascii(reply_text));
   const json reply = json::parse(reply_text, nullptr, false);
   ZEKO_FUZZ_CHECK(reply.is_object());
@@ -102,8 +102,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // What came back is what went in: the strict parser lost nothing.
   if (message->raw) {
-    const auto decoded = base::base64_decode_strict(reply["bytes"].get<std::string>());
-    ZEKO_FUZZ_CHECK(decoded && *decoded == *message->raw);
+    // The bytes come beside the text, in pieces of base64 that each decode on their own.
+    ZEKO_FUZZ_CHECK(replies.front().bytes_base64.has_value());
+    std::vector<std::uint8_t> joined;
+    for (const auto& piece : *replies.front().bytes_base64) {
+      const auto decoded = base::base64_decode_strict(piece);
+      ZEKO_FUZZ_CHECK(decoded.has_value());
+      joined.insert(joined.end(), decoded->begin(), decoded->end());
+    }
+    ZEKO_FUZZ_CHECK(joined == *message->raw);
   } else {
     ZEKO_FUZZ_CHECK(reply["value"] == message->payload);
   }

@@ -35,7 +35,7 @@ std::optional<std::string> Response::header(std::string_view name) const {
   return std::nullopt;
 }
 
-ReplyValue Driver::call(const std::string& command, Json args) {
+std::future<ReplyValue> Driver::post(const std::string& command, Json args) {
   auto answer = std::make_shared<std::promise<ReplyValue>>();
   auto future = answer->get_future();
   Invocation invocation;
@@ -46,6 +46,11 @@ ReplyValue Driver::call(const std::string& command, Json args) {
   invocation.command_scopes = scopes;
   invocation.reply = Reply([answer](ReplyValue value) { answer->set_value(std::move(value)); });
   if (!facility_.handle(invocation)) throw std::runtime_error("command not taken: " + command);
+  return future;
+}
+
+ReplyValue Driver::call(const std::string& command, Json args) {
+  auto future = post(command, std::move(args));
   if (future.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
     throw std::runtime_error("no answer to " + command);
   }

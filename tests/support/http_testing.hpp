@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,6 +79,8 @@ class Driver {
   explicit Driver(Facility& facility) : facility_(facility) {}
   // Runs one command and waits for its answer.
   ReplyValue call(const std::string& command, Json args);
+  // Sends one command without waiting, as a page sends several in a row.
+  std::future<ReplyValue> post(const std::string& command, Json args);
   // fetch, fetch_send and fetch_read_body to the end; the failure text of the first failing step.
   std::variant<Response, std::string> fetch(Json client_config);
   // The answer of fetch_send: the head as JSON, or the failure text.

@@ -3,6 +3,7 @@
 #include <optional>
 #include <thread>
 
+#include "base/base64.hpp"
 #include "bridge/channel.hpp"
 
 namespace zeko::bridge {
@@ -46,10 +47,17 @@ class ChannelTest : public ::testing::Test {
                    return true;
                  }) {}
 
-  // Sends a message and returns every reply the sink got.
+  // Sends a message and returns every reply the sink got, with the bytes' text beside it as the
+  // platform adds it.
   std::vector<Json> send(const std::string& text, const PageInfo& page = kLocalPage) {
     std::vector<Json> replies;
-    channel_.on_message(text, page, [&](std::string reply) { replies.push_back(Json::parse(reply)); });
+    channel_.on_message(text, page, [&](PageReply reply) {
+      Json parsed = Json::parse(reply.json);
+      if (reply.bytes_base64) {
+        parsed["bytes"] = reply.bytes_base64->size() == 1 ? Json(reply.bytes_base64->front()) : Json(*reply.bytes_base64);
+      }
+      replies.push_back(std::move(parsed));
+    });
     return replies;
   }
 
@@ -186,6 +194,29 @@ TEST_F(ChannelTest, BytesTravelAsBase64BothWays) {
   EXPECT_EQ(http_.calls[0].args, Json::object());
 }
 
+TEST_F(ChannelTest, LargeBytesGoOutInPiecesOfTheirOwn) {
+  std::vector<std::uint8_t> bytes(500000);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+  http_.answer = [&bytes](Invocation& call) {
+    call.reply.resolve_bytes(bytes);
+    return true;
+  };
+  std::vector<PageReply> replies;
+  channel_.on_message(message("plugin:http|fetch_read_body"), kLocalPage, [&](PageReply r) { replies.push_back(std::move(r)); });
+  ASSERT_EQ(replies.size(), 1u);
+  ASSERT_TRUE(replies[0].bytes_base64);
+  const auto& pieces = *replies[0].bytes_base64;
+  ASSERT_EQ(pieces.size(), 3u);
+  std::vector<std::uint8_t> joined;
+  for (const auto& piece : pieces) {
+    EXPECT_LE(piece.size(), 256u << 10);
+    const auto decoded = base::base64_decode_strict(piece);  // each piece is whole base64 of its own
+    ASSERT_TRUE(decoded);
+    joined.insert(joined.end(), decoded->begin(), decoded->end());
+  }
+  EXPECT_EQ(joined, bytes);
+}
+
 TEST_F(ChannelTest, AnswersOnceAndFromAnyThread) {
   std::optional<Reply> kept;
   http_.answer = [&](Invocation& call) {
@@ -194,9 +225,9 @@ TEST_F(ChannelTest, AnswersOnceAndFromAnyThread) {
   };
   std::vector<std::string> replies;
   std::mutex mutex;
-  channel_.on_message(message("plugin:http|fetch"), kLocalPage, [&](std::string r) {
+  channel_.on_message(message("plugin:http|fetch"), kLocalPage, [&](PageReply r) {
     std::lock_guard lock(mutex);
-    replies.push_back(std::move(r));
+    replies.push_back(std::move(r.json));
   });
   EXPECT_TRUE(replies.empty());
   ASSERT_TRUE(kept);
@@ -211,7 +242,7 @@ TEST_F(ChannelTest, AnswersOnceAndFromAnyThread) {
 TEST_F(ChannelTest, ACallLetGoWithoutAnAnswerFails) {
   http_.answer = [](Invocation&) { return true; };  // takes the call, then drops it
   std::vector<Json> dropped;
-  channel_.on_message(message("plugin:http|fetch"), kLocalPage, [&](std::string r) { dropped.push_back(Json::parse(r)); });
+  channel_.on_message(message("plugin:http|fetch"), kLocalPage, [&](PageReply r) { dropped.push_back(Json::parse(r.json)); });
   EXPECT_TRUE(dropped.empty()) << "the facility's record of the call keeps it open";
   http_.calls.clear();
   EXPECT_EQ(dropped, std::vector<Json>{failure(std::string(kUnanswered))});
@@ -222,7 +253,7 @@ TEST_F(ChannelTest, ACallLetGoWithoutAnAnswerFails) {
     return true;
   };
   std::vector<Json> replies;
-  channel_.on_message(message("plugin:http|fetch"), kLocalPage, [&](std::string r) { replies.push_back(Json::parse(r)); });
+  channel_.on_message(message("plugin:http|fetch"), kLocalPage, [&](PageReply r) { replies.push_back(Json::parse(r.json)); });
   EXPECT_TRUE(replies.empty()) << "a kept copy keeps the call open";
   kept->resolve("done");
   kept.reset();
@@ -237,7 +268,7 @@ TEST_F(ChannelTest, RepliesAreAsciiJsonWhateverTheValue) {
     return true;
   };
   std::string raw;
-  channel_.on_message(message("plugin:window|title"), kLocalPage, [&](std::string r) { raw = std::move(r); });
+  channel_.on_message(message("plugin:window|title"), kLocalPage, [&](PageReply r) { raw = std::move(r.json); });
   for (const unsigned char c : raw) EXPECT_LT(c, 0x80);
   EXPECT_EQ(Json::parse(raw)["value"], "\xD9\x85\xE2\x80\xA8 \xEF\xBF\xBD");
 }

@@ -25,22 +25,25 @@ std::uint8_t sextet(char c) { return kDecode[static_cast<unsigned char>(c)]; }
 }  // namespace
 
 std::string base64_encode(std::span<const std::uint8_t> bytes) {
+  // Written in place: bodies pass through here a megabyte at a time.
   std::string out((bytes.size() + 2) / 3 * 4, '=');
   char* o = out.data();
+  const std::uint8_t* in = bytes.data();
   std::size_t i = 0;
-  for (; i + 3 <= bytes.size(); i += 3) {
-    const std::uint32_t n = (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
-    *o++ = kAlphabet[(n >> 18) & 63];
-    *o++ = kAlphabet[(n >> 12) & 63];
-    *o++ = kAlphabet[(n >> 6) & 63];
-    *o++ = kAlphabet[n & 63];
+  for (; i + 3 <= bytes.size(); i += 3, o += 4) {
+    const std::uint32_t n = (std::uint32_t{in[i]} << 16) | (std::uint32_t{in[i + 1]} << 8) | in[i + 2];
+    o[0] = kAlphabet[(n >> 18) & 63];
+    o[1] = kAlphabet[(n >> 12) & 63];
+    o[2] = kAlphabet[(n >> 6) & 63];
+    o[3] = kAlphabet[n & 63];
   }
-  if (const auto rest = bytes.size() - i; rest != 0) {
-    std::uint32_t n = std::uint32_t{bytes[i]} << 16;
-    if (rest == 2) n |= std::uint32_t{bytes[i + 1]} << 8;
-    *o++ = kAlphabet[(n >> 18) & 63];
-    *o++ = kAlphabet[(n >> 12) & 63];
-    if (rest == 2) *o = kAlphabet[(n >> 6) & 63];  // the rest stays "="
+  const std::size_t left = bytes.size() - i;
+  if (left > 0) {
+    std::uint32_t n = std::uint32_t{in[i]} << 16;
+    if (left == 2) n |= std::uint32_t{in[i + 1]} << 8;
+    o[0] = kAlphabet[(n >> 18) & 63];
+    o[1] = kAlphabet[(n >> 12) & 63];
+    if (left == 2) o[2] = kAlphabet[(n >> 6) & 63];
   }
   return out;
 }

@@ -69,6 +69,16 @@ class Reply {
   std::shared_ptr<State> state_;
 };
 
+// A reply on its way to the page: a JSON text of an object and, for a command that answers with
+// bytes, their base64 text in pieces, which the platform sets as the object's member "bytes" (the
+// text when there is one piece, else the list of them). A body's chunk is never passed through a
+// JSON text (writing and parsing one cost more than the network), nor as one long text (the
+// webview keeps texts of a megabyte and more far longer than short ones).
+struct PageReply {
+  std::string json;
+  std::optional<std::vector<std::string>> bytes_base64;
+};
+
 // Where a call came from.
 struct PageInfo {
   std::string window_label;   // "main"

@@ -1,5 +1,7 @@
 #include "bridge/channel.hpp"
 
+#include <algorithm>
+#include <span>
 #include <utility>
 
 #include "base/base64.hpp"
@@ -11,6 +13,9 @@ namespace {
 using nlohmann::json;
 
 constexpr std::string_view kDropped = R"({"dropped":true})";
+constexpr std::string_view kOkWithBytes = R"({"ok":true})";
+// Bytes in one piece of base64 text: a multiple of three, so that each piece stands on its own.
+constexpr std::size_t kBytesPerPiece = 192u << 10;
 
 // Compares every byte whatever the first difference, so the time taken says nothing about
 // how much of a guessed key is right. The length is not secret.
@@ -29,16 +34,22 @@ std::string dump(const json& reply) {
   return reply.dump(-1, ' ', true, json::error_handler_t::replace);
 }
 
-std::string reply_text(const ReplyValue& value) {
+PageReply page_reply(ReplyValue value) {
   switch (value.kind) {
     case ReplyValue::Kind::Value:
-      return dump({{"ok", true}, {"value", value.value}});
-    case ReplyValue::Kind::Bytes:
-      return dump({{"ok", true}, {"bytes", base::base64_encode(value.bytes)}});
+      return {dump({{"ok", true}, {"value", value.value}}), std::nullopt};
+    case ReplyValue::Kind::Bytes: {
+      std::vector<std::string> pieces;
+      const std::span<const std::uint8_t> all(value.bytes);
+      for (std::size_t at = 0; at < all.size() || pieces.empty(); at += kBytesPerPiece) {
+        pieces.push_back(base::base64_encode(all.subspan(at, std::min(kBytesPerPiece, all.size() - at))));
+      }
+      return {std::string(kOkWithBytes), std::move(pieces)};
+    }
     case ReplyValue::Kind::Failure:
       break;
   }
-  return dump({{"ok", false}, {"error", value.value}});
+  return {dump({{"ok", false}, {"error", value.value}}), std::nullopt};
 }
 
 std::string not_found(std::string_view command) { return "Command " + std::string(command) + " not found"; }
@@ -55,12 +66,12 @@ Channel::Channel(std::string launch_key, const acl::Authority& authority, Facili
 void Channel::on_message(std::string_view message_json, const PageInfo& page, ReplySink sink) const {
   auto message = parse_command_message(message_json);
   if (!message || !same_key(message->key, launch_key_)) {
-    sink(std::string(kDropped));
+    sink({std::string(kDropped), std::nullopt});
     return;
   }
 
   auto decision = authority_.test(message->cmd, page.window_label, page.webview_label, page.url);
-  Reply reply([sink = std::move(sink)](ReplyValue value) { sink(reply_text(value)); });
+  Reply reply([sink = std::move(sink)](ReplyValue value) { sink(page_reply(std::move(value))); });
   if (decision.refused) {
     reply.reject(std::move(decision.refusal));
     return;

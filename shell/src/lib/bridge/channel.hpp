@@ -6,7 +6,9 @@
 //    "payload": {named arguments} | null, "raw": "<base64>" (bytes instead of named arguments),
 //    "options": {...} | null}
 // The reply handed to the sink is a JSON text:
-//   {"ok": true, "value": <json>} | {"ok": true, "bytes": "<base64>"} | {"ok": false, "error": <json>}
+//   {"ok": true, "value": <json>} | {"ok": true} with the bytes' base64 text beside it, in pieces of
+//   at most 256 KiB (the platform adds it as the member "bytes": {"ok": true, "bytes": "<base64>"}
+//   or {"ok": true, "bytes": ["<base64>", ...]}) | {"ok": false, "error": <json>}
 //   | {"dropped": true}   (a wrong key, or a message that is not of this form: the page never settles it)
 
 #include <functional>
@@ -24,7 +26,7 @@ class Channel {
   // no such command.
   using FacilityDispatch = std::function<bool(std::string_view facility, Invocation&)>;
   using AppHandler = std::function<bool(Invocation&)>;
-  using ReplySink = std::function<void(std::string reply_json)>;  // may be called from any thread
+  using ReplySink = std::function<void(PageReply reply)>;  // may be called from any thread
 
   Channel(std::string launch_key, const acl::Authority& authority, FacilityDispatch to_facility,
           AppHandler app_handler);

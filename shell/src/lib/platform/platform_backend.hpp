@@ -24,8 +24,8 @@ class WindowRegistry;
 class Opener;
 class ProxyResolver;
 
-// The answer to one page message, a JSON text; may be called from any thread.
-using MessageReplySink = std::function<void(std::string reply_json)>;
+// The answer to one page message; may be called from any thread.
+using MessageReplySink = std::function<void(PageReply reply)>;
 
 struct WebviewSetup {
   std::string url;                        // the page's URL on the page origin

@@ -76,11 +76,13 @@ describe('bridge core', () => {
       window.__fake.replies['plugin:x|value'] = { ok: true, value: { a: [1, 'b'] } };
       window.__fake.replies['plugin:x|refused'] = { ok: false, error: 'Command plugin:x|refused not allowed by ACL' };
       window.__fake.replies['plugin:x|bytes'] = { ok: true, bytes: 'AP8Q' };
+      window.__fake.replies['plugin:x|pieces'] = { ok: true, bytes: ['AP8Q', 'AQID', 'BA=='] };
       const value = await invoke('plugin:x|value', { n: 1, bytes: new Uint8Array([7, 8]) }, { headers: { a: 'b' } });
       const error = await invoke('plugin:x|refused').then(() => 'resolved', (e) => e);
       const bytes = await invoke('plugin:x|bytes');
+      const pieces = await invoke('plugin:x|pieces');
       return { value, error, errorType: typeof error, isError: error instanceof Error, bytes: Array.from(bytes),
-               isBytes: bytes instanceof Uint8Array, sent: window.__fake.messages };
+               isBytes: bytes instanceof Uint8Array, pieces: Array.from(pieces), sent: window.__fake.messages };
     });
     assert.deepEqual(result.value, { a: [1, 'b'] });
     assert.equal(result.error, 'Command plugin:x|refused not allowed by ACL');
@@ -88,6 +90,7 @@ describe('bridge core', () => {
     assert.equal(result.isError, false);
     assert.deepEqual(result.bytes, [0, 255, 16]);
     assert.ok(result.isBytes);
+    assert.deepEqual(result.pieces, [0, 255, 16, 1, 2, 3, 4], 'pieces of base64 join into one');
 
     const [first, second] = result.sent;
     assert.deepEqual(Object.keys(first).sort(), ['callback', 'cmd', 'error', 'key', 'options', 'payload']);
@@ -172,10 +175,10 @@ describe('bridge core', () => {
         'plugin:window|unmaximize': { ok: false, error: 'Command plugin:window|unmaximize not allowed by ACL' },
         'plugin:http|fetch': { ok: true, value: 7 },
         'plugin:http|fetch_send': {
-          ok: true, value: { status: 200, statusText: 'OK', url: 'https://example.invalid/echo', headers: [['x-answer', 'yes']], rid: 8 },
+          ok: true, value: { status: 200, statusText: 'OK', url: 'https://example.invalid/echo', headers: [['x-answer', 'yes']], rid: 7 },
         },
-        // "abc", then "de", then the end.
-        'plugin:http|fetch_read_body': () => ({ ok: true, bytes: ['YWJjAA==', 'ZGUA', 'AQ=='][reads++] }),
+        // "abc" (in two pieces of base64), then "de", then the end.
+        'plugin:http|fetch_read_body': () => ({ ok: true, bytes: [['YWJj', 'AA=='], 'ZGUA', 'AQ=='][reads++] }),
       });
       (0, eval)(script);
       const { originals: o, mine, report } = window.__hostile;
@@ -218,8 +221,10 @@ describe('bridge core', () => {
     assert.deepEqual({ title: seen.title, denied: seen.denied, status: seen.status, text: seen.text },
       { title: 'zeko', denied: 'Command plugin:window|unmaximize not allowed by ACL', status: 200, text: 'abcde' });
     const sent = await page.evaluate(() => window.__fake.messages);
+    // Three reads go out with the send, on the request's id that the body keeps, and one more
+    // each time the page takes a chunk, until the end.
     assert.deepEqual(sent.map((m) => m.cmd), ['plugin:window|title', 'plugin:window|unmaximize', 'plugin:http|fetch',
-      'plugin:http|fetch_send', 'plugin:http|fetch_read_body', 'plugin:http|fetch_read_body', 'plugin:http|fetch_read_body']);
+      'plugin:http|fetch_send', ...Array(5).fill('plugin:http|fetch_read_body')]);
     assert.ok(sent.every((m) => m.key === KEY), 'every call went to the shell with the key');
     assert.equal(sent[2].payload.clientConfig.data, Buffer.from('hello').toString('base64'));
     await page.closeAll();

@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <deque>
 #include <future>
 #include <thread>
 
 #include "facilities/facility.hpp"
 #include "facilities/http/http_facility.hpp"
-#include "test_routes.hpp"
 #include "http_testing.hpp"
+#include "test_routes.hpp"
 
 namespace zeko::net::test {
 namespace {
@@ -251,6 +252,63 @@ TEST_F(Fetch, StreamsALargeBodyInBoundedChunks) {
   EXPECT_LE(largest, 1u << 20);
   // The end closed the body's id.
   EXPECT_EQ(driver.call("fetch_read_body", {{"rid", body}}).value, "bad resource id");
+}
+
+// As the page side reads: the first reads go out with the send, on the request's id, and three
+// stay in flight; each chunk must come to the read sent first.
+TEST_F(Fetch, ReadsSentAheadTakeTheBodyInTheOrderSent) {
+  constexpr std::size_t kSize = 3 * 1024 * 1024 + 5;
+  constexpr int kAhead = 3;
+  for (int round = 0; round < 5; ++round) {
+    const auto rid = driver.open(get(server.url("/bytes?size=" + std::to_string(kSize))));
+    auto sending = driver.post("fetch_send", {{"rid", rid}});
+    std::deque<std::future<ReplyValue>> reads;
+    for (int i = 0; i < kAhead; ++i) reads.push_back(driver.post("fetch_read_body", {{"rid", rid}}));
+    const auto head = sending.get();
+    ASSERT_EQ(head.kind, ReplyValue::Kind::Value) << head.value;
+    EXPECT_EQ(head.value.at("rid").get<std::uint64_t>(), rid) << "the body keeps the request's id";
+
+    std::size_t received = 0;
+    bool intact = true;
+    for (;;) {
+      ASSERT_EQ(reads.front().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+      const auto chunk = reads.front().get();
+      reads.pop_front();
+      ASSERT_EQ(chunk.kind, ReplyValue::Kind::Bytes) << chunk.value;
+      if (chunk.bytes == std::vector<std::uint8_t>{1}) break;
+      const std::size_t n = chunk.bytes.size() - 1;
+      for (std::size_t i = 0; i < n && intact; ++i) intact = static_cast<char>(chunk.bytes[i]) == body_byte(received + i);
+      received += n;
+      reads.push_back(driver.post("fetch_read_body", {{"rid", rid}}));
+    }
+    EXPECT_EQ(received, kSize);
+    EXPECT_TRUE(intact) << "round " << round;
+    // Those still in flight at the end learn the end, or that the id is closed: nothing more.
+    for (auto& late : reads) {
+      const auto after = late.get();
+      EXPECT_TRUE(after.kind == ReplyValue::Kind::Failure || after.bytes == std::vector<std::uint8_t>{1});
+    }
+  }
+}
+
+TEST_F(Fetch, ReadsSentAheadFailWithTheRequestAndEndWithoutABody) {
+  const std::string refused = "http://127.0.0.1:" + std::to_string(closed_port()) + "/";
+  const auto failing = driver.open(get(refused));
+  auto sending = driver.post("fetch_send", {{"rid", failing}});
+  auto read = driver.post("fetch_read_body", {{"rid", failing}});
+  EXPECT_EQ(sending.get().value, "error sending request for url (" + refused + ")");
+  ASSERT_EQ(read.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the read waits for ever";
+  EXPECT_EQ(read.get().value, "error sending request for url (" + refused + ")");
+
+  LoopbackServer empty;
+  empty.server().Get("/none", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
+  empty.start();
+  const auto none = driver.open(get(empty.url("/none")));
+  sending = driver.post("fetch_send", {{"rid", none}});
+  read = driver.post("fetch_read_body", {{"rid", none}});
+  EXPECT_EQ(sending.get().value.at("status"), 204);
+  ASSERT_EQ(read.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the read waits for ever";
+  EXPECT_EQ(read.get().bytes, std::vector<std::uint8_t>{1});
 }
 
 TEST_F(Fetch, ABodyThePageDoesNotReadPausesTheTransfer) {

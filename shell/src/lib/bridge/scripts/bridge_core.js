@@ -51,6 +51,7 @@
   var typedArrayByteOffset = getter(TypedArrayPrototype, 'byteOffset');
   var typedArrayByteLength = getter(TypedArrayPrototype, 'byteLength');
   var typedArrayLength = getter(TypedArrayPrototype, 'length');
+  var typedArraySet = TypedArrayPrototype.set;
   var dataViewBuffer = getter(DataView.prototype, 'buffer');
   var dataViewByteOffset = getter(DataView.prototype, 'byteOffset');
   var dataViewByteLength = getter(DataView.prototype, 'byteLength');
@@ -176,6 +177,23 @@
     return bytes;
   }
 
+  // The shell's bytes: one base64 text, or a list of pieces that join into one.
+  function bytesOf(reply) {
+    if (!isArray(reply)) return fromBase64(reply);
+    var pieces = { __proto__: null };
+    var size = 0;
+    for (var i = 0; i < reply.length; i++) {
+      pieces[i] = fromBase64(reply[i]);
+      size += apply(typedArrayLength, pieces[i], []);
+    }
+    var bytes = new NativeUint8Array(size);
+    for (var j = 0, at = 0; j < reply.length; j++) {
+      apply(typedArraySet, bytes, [pieces[j], at]);
+      at += apply(typedArrayLength, pieces[j], []);
+    }
+    return bytes;
+  }
+
   function asBytes(value) {
     if (value === null || typeof value !== 'object') return null;
     if (isArrayBuffer(value)) return new NativeUint8Array(value);
@@ -217,7 +235,7 @@
       return;
     }
     if (own(reply, 'ok') && reply.ok === true) {
-      run(call.ok, own(reply, 'bytes') ? fromBase64(reply.bytes) : (own(reply, 'value') ? reply.value : undefined));
+      run(call.ok, own(reply, 'bytes') ? bytesOf(reply.bytes) : (own(reply, 'value') ? reply.value : undefined));
     } else {
       run(call.fail, own(reply, 'error') ? reply.error : undefined);
     }

@@ -72,7 +72,9 @@ void run_fetch(HttpState& state, const Invocation& invocation) {
     ResponseHead head{200, "OK", data->url, {{"content-type", data->data.mime_type}}};
     resource = make_memory_request(std::move(head), std::move(data->data.body));
   } else {
-    resource = std::make_shared<Transfer>(std::move(std::get<ClientRequest>(plan)), state.services);
+    auto transfer = std::make_shared<Transfer>(std::move(std::get<ClientRequest>(plan)), state.services);
+    transfer->prepare_ahead();
+    resource = std::move(transfer);
   }
   invocation.reply.resolve(state.table->add(webview, std::move(resource)));
 }
@@ -85,33 +87,53 @@ void run_send(HttpState& state, const Invocation& invocation) {
   const Reply reply = invocation.reply;
   // An id that is closed was cancelled (or already answered): the page learns it was cancelled.
   if (!request) return reply.reject(std::string(kRequestCanceled));
-  const bool sent = request->send([table = state.table, webview, id = *rid, reply](SendResult result) {
+  // Compared, not held: the request keeps this callback until it answers.
+  const BodyResource* early_body = request->body_before_head().get();
+  const bool sent = request->send([table = state.table, webview, id = *rid, reply, early_body](SendResult result) {
+    if (result.error) {
+      table->close(webview, id);
+      return reply.reject(std::move(*result.error));
+    }
+    // A body that reads sent with the send already wait on keeps the request's id.
+    if (early_body != nullptr && early_body == result.body.get() && table->keep_id_for_body(webview, id, result.body)) {
+      return reply.resolve(head_json(result.head, id));
+    }
     table->close(webview, id);
-    if (result.error) return reply.reject(std::move(*result.error));
     const auto body_rid = result.body ? table->add(webview, std::move(result.body)) : table->unused_id();
     reply.resolve(head_json(result.head, body_rid));
   });
   if (!sent) reply.reject(std::string(kRequestCanceled));
 }
 
-void run_read_body(HttpState& state, const Invocation& invocation) {
+// The largest chunk written into its answer where it is read rather than on the answering thread.
+constexpr std::size_t kAnsweredInPlace = 64u << 10;
+
+// Runs where the page's calls arrive, so that reads sent one after the other without waiting
+// take the body's chunks in the order they were sent; answers are written on `answers`.
+void run_read_body(HttpState& state, const Invocation& invocation, base::WorkerPool& answers) {
   const auto rid = rid_of(invocation);
   if (!rid) return invocation.reply.reject(invalid_arguments_text("fetch_read_body", "rid", "expected a resource id"));
   const auto& webview = invocation.page.webview_label;
   auto body = state.table->body(webview, *rid);
   if (!body) return invocation.reply.reject("bad resource id");
-  body->read([table = state.table, webview, id = *rid, reply = invocation.reply](ReadResult result) {
-    switch (result.kind) {
-      case ReadResult::Kind::Chunk:
-        result.bytes.push_back(0);
-        return reply.resolve_bytes(std::move(result.bytes));
-      case ReadResult::Kind::End:
-        table->close(webview, id);
-        return reply.resolve_bytes({1});
-      case ReadResult::Kind::Failed:
-        table->close(webview, id);
-        return reply.reject(std::move(result.error));
-    }
+  body->read([table = state.table, webview, id = *rid, reply = invocation.reply, &answers](ReadResult result) {
+    const bool small = result.bytes.size() <= kAnsweredInPlace;
+    auto answer = [table, webview, id, reply, result = std::move(result)]() mutable {
+      switch (result.kind) {
+        case ReadResult::Kind::Chunk:
+          result.bytes.push_back(0);
+          return reply.resolve_bytes(std::move(result.bytes));
+        case ReadResult::Kind::End:
+          table->close(webview, id);
+          return reply.resolve_bytes({1});
+        case ReadResult::Kind::Failed:
+          table->close(webview, id);
+          return reply.reject(std::move(result.error));
+      }
+    };
+    // A small answer costs less to write than to hand over.
+    if (small) answer();
+    else answers.post(std::move(answer));
   });
 }
 
@@ -134,7 +156,6 @@ void run_command(HttpState& state, const Invocation& invocation) {
   const auto& command = invocation.command;
   if (command == "fetch") run_fetch(state, invocation);
   else if (command == "fetch_send") run_send(state, invocation);
-  else if (command == "fetch_read_body") run_read_body(state, invocation);
   else if (command == "fetch_cancel") run_cancel(state, invocation, false);
   else run_cancel(state, invocation, true);
 }
@@ -152,6 +173,7 @@ class HttpFacility final : public Facility {
     }
     if (link_) link_->cut();
     engine_.reset();
+    answers_.reset();  // after the engine: its last reads may still be answered
   }
 
   std::string_view name() const override { return "http"; }
@@ -175,6 +197,7 @@ class HttpFacility final : public Facility {
     }
     cookies_->attach_file(file, text.value_or(""));
 
+    answers_ = std::make_unique<base::WorkerPool>(1);
     engine_ = std::make_unique<TransferEngine>();
     link_ = std::make_shared<EngineLink>(engine_.get());
     base::WorkerPool* pool = &host.workers();
@@ -195,8 +218,12 @@ class HttpFacility final : public Facility {
 
   bool handle(Invocation& invocation) override {
     if (std::find(kCommands.begin(), kCommands.end(), invocation.command) == kCommands.end()) return false;
-    if (!state_ || pool_ == nullptr) {
+    if (!state_ || pool_ == nullptr || !answers_) {
       invocation.reply.reject("the http facility is not set up");
+      return true;
+    }
+    if (invocation.command == "fetch_read_body") {
+      run_read_body(*state_, invocation, *answers_);
       return true;
     }
     // Off the main thread: a command may wait on a lock.
@@ -219,6 +246,8 @@ class HttpFacility final : public Facility {
 
   HttpFacilityOptions options_;
   std::shared_ptr<CookieStore> cookies_;
+  // The thread that writes body chunks into their answers, off the main thread and the network's.
+  std::unique_ptr<base::WorkerPool> answers_;
   std::unique_ptr<TransferEngine> engine_;
   std::shared_ptr<EngineLink> link_;
   std::shared_ptr<HttpState> state_;

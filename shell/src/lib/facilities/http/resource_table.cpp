@@ -36,7 +36,19 @@ std::shared_ptr<RequestResource> ResourceTable::request(const std::string& webvi
 }
 
 std::shared_ptr<BodyResource> ResourceTable::body(const std::string& webview, std::uint64_t id) {
-  return find<BodyResource>(webview, id, false);
+  if (auto body = find<BodyResource>(webview, id, false)) return body;
+  if (auto request = find<RequestResource>(webview, id, false)) return request->body_before_head();
+  return nullptr;
+}
+
+bool ResourceTable::keep_id_for_body(const std::string& webview, std::uint64_t id, std::shared_ptr<BodyResource> body) {
+  std::lock_guard lock(mutex_);
+  const auto table = tables_.find(webview);
+  if (table == tables_.end()) return false;
+  const auto entry = table->second.find(id);
+  if (entry == table->second.end()) return false;
+  entry->second = std::move(body);
+  return true;
 }
 
 std::shared_ptr<RequestResource> ResourceTable::take_request(const std::string& webview, std::uint64_t id) {

@@ -22,7 +22,10 @@ class ResourceTable {
   // A fresh id that holds nothing: the body id of an answer without a body.
   std::uint64_t unused_id();
   std::shared_ptr<net::RequestResource> request(const std::string& webview, std::uint64_t id);
+  // The body under the id; for a pending request, the body that reads may already wait on.
   std::shared_ptr<net::BodyResource> body(const std::string& webview, std::uint64_t id);
+  // The response's body under the id its request had (false when the id is closed).
+  bool keep_id_for_body(const std::string& webview, std::uint64_t id, std::shared_ptr<net::BodyResource> body);
   // Closes the id and gives back what it held, when it held that kind.
   std::shared_ptr<net::RequestResource> take_request(const std::string& webview, std::uint64_t id);
   std::shared_ptr<net::BodyResource> take_body(const std::string& webview, std::uint64_t id);

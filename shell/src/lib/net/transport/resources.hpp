@@ -58,6 +58,10 @@ class RequestResource {
   virtual bool send(SendDone done) = 0;
   // A send that waits fails with "Request canceled", and a later one is refused.
   virtual void cancel() = 0;
+  // The body of the response to come when it is read from this same resource, so that reads
+  // may be sent before the head arrives (they wait for it, and fail with the request); null when
+  // the body will be a resource of its own.
+  virtual std::shared_ptr<BodyResource> body_before_head() { return nullptr; }
 };
 
 // The answer of a data: URL, made locally.

@@ -84,6 +84,21 @@ void Transfer::cancel() {
   wake_engine();
 }
 
+void Transfer::prepare_ahead() {
+  services_->engine->with([&](TransferEngine& engine) {
+    engine.prepare([self = shared_from_this()] {
+      if (self->cancelled_) return;
+      const auto& settings = self->services_->settings;
+      try {
+        self->first_proxy_ = choose_proxy(self->request_.url, self->request_.options.proxy, settings.env,
+                                          settings.desktop_proxy);
+      } catch (const std::exception&) {
+        // The hop looks again, and fails there.
+      }
+    });
+  });
+}
+
 void Transfer::schedule_hop() {
   bool scheduled = false;
   services_->engine->with([&](TransferEngine& engine) {
@@ -102,7 +117,10 @@ void Transfer::start_hop() {
     if (auto cookies = services_->cookies->jar().cookie_header(request_.url); !cookies.empty()) {
       headers.emplace_back("cookie", std::move(cookies));
     }
-    const auto proxy = choose_proxy(request_.url, request_.options.proxy, settings.env, settings.desktop_proxy);
+    // The same thread prepared the first hop's ahead (and in order); a redirect looks anew.
+    const auto proxy = redirects_ == 0 && first_proxy_
+                           ? *first_proxy_
+                           : choose_proxy(request_.url, request_.options.proxy, settings.env, settings.desktop_proxy);
     auto handle = make_hop_handle(request_, headers, proxy, settings, {&header_callback, &write_callback, this});
     hop_ = Hop{};
     hop_.easy = std::move(handle.easy);
@@ -122,13 +140,18 @@ std::string Transfer::sending_error() const { return "error sending request for 
 
 void Transfer::fail_head(std::string text) {
   SendDone done;
+  std::deque<ReadDone> readers;
   {
     std::lock_guard lock(mutex_);
     if (phase_ != Phase::AwaitingHead) return;
     phase_ = Phase::Failed;
     done = std::move(send_done_);
     send_done_ = nullptr;
+    // Reads sent ahead of the head fail with the request, and so does any later one.
+    body_error_ = text;
+    readers.swap(readers_);
   }
+  for (auto& reader : readers) reader({ReadResult::Kind::Failed, {}, body_error_});
   if (done) done({std::move(text), {}, nullptr});
 }
 
@@ -222,49 +245,76 @@ bool Transfer::on_end_of_head() {
   // the page closes the id.
   const bool bodiless = is_null_body_status(status) || request_.method == "HEAD";
   SendDone done;
+  std::deque<ReadDone> early_readers;
   {
     std::lock_guard lock(mutex_);
     if (phase_ != Phase::AwaitingHead) return false;
     phase_ = bodiless ? Phase::Finished : Phase::Streaming;
     done = std::move(send_done_);
     send_done_ = nullptr;
+    if (bodiless) early_readers.swap(readers_);
   }
   hop_.head_sent = true;
   if (!bodiless) {
     done({std::nullopt, std::move(head), shared_from_this()});
     return true;
   }
+  // Reads sent ahead of the head learn that nothing follows.
+  for (auto& reader : early_readers) reader({ReadResult::Kind::End, {}, {}});
   // A HEAD answer's stream is read by the page, and ends at once.
   auto body = is_null_body_status(status) ? nullptr : make_memory_body({});
   done({std::nullopt, std::move(head), std::move(body)});
   return false;  // libcurl stops the hop and closes its connection
 }
 
-std::size_t Transfer::on_body(const char* data, std::size_t size) {
+std::size_t Transfer::on_body(const char* text, std::size_t size) {
   if (!hop_.head_sent) return size;  // nothing of an interim response is ours
-  ReadDone reader;
-  std::vector<std::uint8_t> chunk;
+  // As bytes of the chunks' own type, so that they are copied as one block, not one by one.
+  const auto* data = reinterpret_cast<const std::uint8_t*>(text);
+  std::lock_guard lock(mutex_);
+  if (phase_ != Phase::Streaming) return 0;
+  if (queued_ >= kQueueLimit) {
+    paused_ = true;
+    return CURL_WRITEFUNC_PAUSE;  // libcurl hands the same bytes again after the resume
+  }
+  // Waiting reads are served once libcurl has handed over all it has just received
+  // (serve_waiting_reads), so that each gets one chunk of it rather than a piece each.
+  if (chunks_.empty() || chunks_.back().size() + size > kChunkTarget) {
+    chunks_.emplace_back().reserve(std::max(size, kChunkTarget) + 1);
+  }
+  chunks_.back().insert(chunks_.back().end(), data, data + size);
+  queued_ += size;
+  return size;
+}
+
+bool Transfer::take_chunk_locked(ReadResult& result) {
+  if (chunks_.empty()) return false;
+  result.kind = ReadResult::Kind::Chunk;
+  result.bytes = std::move(chunks_.front());
+  chunks_.pop_front();
+  queued_ -= result.bytes.size();
+  if (paused_ && queued_ < kResumeBelow) {
+    paused_ = false;
+    resume_requested_ = true;
+    return true;
+  }
+  return false;
+}
+
+void Transfer::serve_waiting_reads() {
+  std::vector<std::pair<ReadDone, ReadResult>> served;
+  bool wake = false;
   {
     std::lock_guard lock(mutex_);
-    if (phase_ != Phase::Streaming) return 0;
-    if (!readers_.empty()) {
-      reader = std::move(readers_.front());
+    while (!readers_.empty() && !chunks_.empty()) {
+      ReadResult result;
+      wake = take_chunk_locked(result) || wake;
+      served.emplace_back(std::move(readers_.front()), std::move(result));
       readers_.pop_front();
-      chunk.reserve(size + 1);
-      chunk.assign(data, data + size);
-    } else if (queued_ >= kQueueLimit) {
-      paused_ = true;
-      return CURL_WRITEFUNC_PAUSE;  // libcurl hands the same bytes again after the resume
-    } else {
-      if (chunks_.empty() || chunks_.back().size() + size > kChunkTarget) {
-        chunks_.emplace_back().reserve(std::max(size, kChunkTarget) + 1);
-      }
-      chunks_.back().insert(chunks_.back().end(), data, data + size);
-      queued_ += size;
     }
   }
-  if (reader) reader({ReadResult::Kind::Chunk, std::move(chunk), {}});
-  return size;
+  if (wake) wake_engine();
+  for (auto& [reader, result] : served) reader(std::move(result));
 }
 
 bool Transfer::take_resume_request() {
@@ -322,6 +372,7 @@ void Transfer::follow_redirect(Url target) {
 }
 
 void Transfer::finish_body(CURLcode result) {
+  serve_waiting_reads();  // what arrived last goes first
   std::deque<ReadDone> readers;
   ReadResult outcome;
   {
@@ -335,8 +386,8 @@ void Transfer::finish_body(CURLcode result) {
       body_error_ = std::string("request or response body error: ") + curl_easy_strerror(result);
       outcome = {ReadResult::Kind::Failed, {}, body_error_};
     }
-    // Waiting readers mean nothing is queued: they learn the end now.
-    readers.swap(readers_);
+    // Reads still waiting once what was queued went out learn the end now.
+    if (chunks_.empty()) readers.swap(readers_);
   }
   for (auto& reader : readers) reader(outcome);
 }
@@ -346,16 +397,15 @@ void Transfer::read(ReadDone done) {
   bool wake = false;
   {
     std::lock_guard lock(mutex_);
+    // Reads are served in the order they came: one that finds others waiting (libcurl has just
+    // handed over bytes that are not yet theirs) waits behind them.
+    const bool streaming = phase_ == Phase::Fresh || phase_ == Phase::AwaitingHead || phase_ == Phase::Streaming;
+    if (streaming && !readers_.empty()) {
+      readers_.push_back(std::move(done));
+      return;
+    }
     if (!chunks_.empty()) {
-      result.kind = ReadResult::Kind::Chunk;
-      result.bytes = std::move(chunks_.front());
-      chunks_.pop_front();
-      queued_ -= result.bytes.size();
-      if (paused_ && queued_ < kResumeBelow) {
-        paused_ = false;
-        resume_requested_ = true;
-        wake = true;
-      }
+      wake = take_chunk_locked(result);
     } else {
       switch (phase_) {
         case Phase::Fresh:

@@ -14,6 +14,7 @@
 
 #include "net/curl_handles.hpp"
 #include "net/transport/client_services.hpp"
+#include "net/transport/proxy.hpp"
 #include "net/transport/resources.hpp"
 
 namespace zeko::net {
@@ -23,15 +24,20 @@ class Transfer final : public RequestResource, public BodyResource, public std::
   Transfer(ClientRequest request, std::shared_ptr<const ClientServices> services);
   ~Transfer() override;
 
+  // Starts what the first hop needs that takes time (the desktop's proxy look-up) while the
+  // page is still on its way to sending the request.
+  void prepare_ahead();
   bool send(SendDone done) override;
   void read(ReadDone done) override;
   void cancel() override;  // the request's and the body's cancel alike
+  std::shared_ptr<BodyResource> body_before_head() override { return shared_from_this(); }
 
   // Engine thread only.
   CURL* easy() const { return hop_.easy.get(); }
   bool cancelled() const { return cancelled_.load(); }
   bool take_resume_request();
   void on_hop_done(CURLcode result);  // after the handle has left the engine
+  void serve_waiting_reads();         // after libcurl has handed over what it received
   void drop_hop();                    // the engine let go of the handle without a result
 
  private:
@@ -53,7 +59,8 @@ class Transfer final : public RequestResource, public BodyResource, public std::
   static std::size_t write_callback(char* data, std::size_t size, std::size_t count, void* self);
   bool on_header_line(std::string_view line);
   bool on_end_of_head();
-  std::size_t on_body(const char* data, std::size_t size);
+  std::size_t on_body(const char* text, std::size_t size);
+  bool take_chunk_locked(ReadResult& result);  // true when the network is to resume
 
   void schedule_hop();
   void start_hop();
@@ -66,6 +73,7 @@ class Transfer final : public RequestResource, public BodyResource, public std::
   ClientRequest request_;  // the current hop's method, URL, headers and body
   std::shared_ptr<const ClientServices> services_;
   unsigned redirects_ = 0;
+  std::optional<ProxyChoice> first_proxy_;  // the preparing thread's only
   Hop hop_;
   std::atomic<bool> cancelled_{false};
 

@@ -74,6 +74,7 @@ void TransferEngine::run(std::stop_token stop) {
 
     int running = 0;
     curl_multi_perform(multi, &running);
+    for (auto& t : active) t->serve_waiting_reads();
 
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(multi, &left)) {

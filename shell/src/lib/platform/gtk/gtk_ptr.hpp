@@ -79,6 +79,16 @@ struct GStrvDeleter {
   void operator()(gchar** v) const { g_strfreev(v); }
 };
 
+struct PtrArrayDeleter {
+  void operator()(GPtrArray* a) const { g_ptr_array_unref(a); }
+};
+using PtrArrayPtr = std::unique_ptr<GPtrArray, PtrArrayDeleter>;
+
+struct BytesDeleter {
+  void operator()(GBytes* b) const { g_bytes_unref(b); }
+};
+using BytesPtr = std::unique_ptr<GBytes, BytesDeleter>;
+
 // A main-loop source, destroyed (and so never dispatched again) when this goes away.
 struct SourceDeleter {
   void operator()(GSource* s) const {

@@ -24,6 +24,18 @@ std::string message_text(JSCValue* value) {
   return text ? std::string(text.get()) : std::string();
 }
 
+// An ASCII text as a script value, made from bytes rather than from a C string: it is taken as it
+// stands, without the conversion to UTF-16 that a C string goes through first. The text goes with
+// the bytes object, whoever keeps it longest.
+GObjectPtr<JSCValue> script_text(JSCContext* context, std::string ascii) {
+  auto text = std::make_unique<std::string>(std::move(ascii));
+  const BytesPtr bytes(g_bytes_new_with_free_func(
+      text->data(), text->size(), [](gpointer owned) { std::unique_ptr<std::string>(static_cast<std::string*>(owned)); },
+      text.get()));
+  (void)text.release();  // the bytes object's now
+  return GObjectPtr<JSCValue>::adopt(jsc_value_new_string_from_bytes(context, bytes.get()));
+}
+
 // Owns one reply's ticket: however the sink ends, its pending entry is released on the main
 // thread. An answer releases the entry itself when it runs; the ticket releases it only when no
 // answer was ever given. (On the main thread a post runs at once, so a release posted there when
@@ -33,8 +45,8 @@ class ReplyTicket {
   template <class Pending>
   ReplyTicket(EventLoop::Poster poster, std::weak_ptr<Pending> pending, std::uint64_t id)
       : poster_(std::move(poster)),
-        answer_([pending, id](const std::string& json) {
-          if (auto p = pending.lock()) p->answer(id, json);
+        answer_([pending, id](PageReply& reply) {
+          if (auto p = pending.lock()) p->answer(id, reply);
         }),
         release_([pending, id] {
           if (auto p = pending.lock()) p->items.erase(id);
@@ -45,15 +57,15 @@ class ReplyTicket {
   ReplyTicket(const ReplyTicket&) = delete;
   ReplyTicket& operator=(const ReplyTicket&) = delete;
 
-  void answer(std::string json) const {
+  void answer(PageReply reply) const {
     answered_.store(true);
-    poster_.post([answer = answer_, json = std::move(json)] { answer(json); });
+    poster_.post([answer = answer_, reply = std::move(reply)]() mutable { answer(reply); });
   }
 
  private:
   mutable std::atomic<bool> answered_{false};
   EventLoop::Poster poster_;
-  std::function<void(const std::string&)> answer_;
+  std::function<void(PageReply&)> answer_;
   std::function<void()> release_;
 };
 
@@ -120,20 +132,36 @@ void Webview::handle_message(JSCValue* value, WebKitScriptMessageReply* reply) {
   auto ticket = std::make_shared<ReplyTicket>(loop_.poster(), std::weak_ptr<PendingReplies>(pending_), id);
 
   const PageInfo page{window_label_, window_label_, committed_uri_};
-  setup_.on_message(message_text(value), page, [ticket](std::string reply_json) { ticket->answer(std::move(reply_json)); });
+  setup_.on_message(message_text(value), page, [ticket](PageReply answer) { ticket->answer(std::move(answer)); });
 }
 
-void Webview::PendingReplies::answer(std::uint64_t id, const std::string& reply_json) {
+void Webview::PendingReplies::answer(std::uint64_t id, PageReply& reply) {
   const auto found = items.find(id);
   if (found == items.end()) return;
   Pending pending = std::move(found->second);
   items.erase(found);
-  auto value = GObjectPtr<JSCValue>::adopt(jsc_value_new_from_json(pending.js.get(), reply_json.c_str()));
-  if (value) {
-    webkit_script_message_reply_return_value(pending.reply.get(), value.get());
-  } else {
+  auto value = GObjectPtr<JSCValue>::adopt(jsc_value_new_from_json(pending.js.get(), reply.json.c_str()));
+  if (!value || !jsc_value_is_object(value.get())) {
     webkit_script_message_reply_return_error_message(pending.reply.get(), "the shell's reply is not JSON");
+    return;
   }
+  if (reply.bytes_base64) {
+    auto& pieces = *reply.bytes_base64;
+    if (pieces.size() == 1) {
+      auto text = script_text(pending.js.get(), std::move(pieces.front()));
+      jsc_value_object_set_property(value.get(), "bytes", text.get());
+    } else {
+      std::vector<GObjectPtr<JSCValue>> texts;
+      const PtrArrayPtr held(g_ptr_array_sized_new(static_cast<guint>(pieces.size())));
+      for (auto& piece : pieces) {
+        texts.push_back(script_text(pending.js.get(), std::move(piece)));
+        g_ptr_array_add(held.get(), texts.back().get());
+      }
+      auto list = GObjectPtr<JSCValue>::adopt(jsc_value_new_array_from_garray(pending.js.get(), held.get()));
+      jsc_value_object_set_property(value.get(), "bytes", list.get());
+    }
+  }
+  webkit_script_message_reply_return_value(pending.reply.get(), value.get());
 }
 
 bool Webview::on_page_origin(const char* uri) const { return uri && acl::is_on_origin(uri, page_origin_); }

@@ -35,7 +35,7 @@ class Webview {
   struct PendingReplies {
     std::map<std::uint64_t, Pending> items;
     std::uint64_t next_id = 1;
-    void answer(std::uint64_t id, const std::string& reply_json);
+    void answer(std::uint64_t id, PageReply& reply);
   };
 
   static gboolean on_script_message(WebKitUserContentManager* manager, JSCValue* value,

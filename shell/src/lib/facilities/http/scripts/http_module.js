@@ -160,7 +160,43 @@
     quietly(invoke('fetch_cancel_body', { __proto__: null, rid: rid }));
   });
 
-  function bodyStream(rid, signal) {
+  // Reads of the body sent ahead of the page's own: each chunk crosses while the page takes in
+  // the one before, instead of one round trip after the other, and the first ones go out with
+  // the send itself, so that the body's first bytes follow the head at once. The shell answers
+  // them in the order they were sent; at most this many chunks wait beyond what the page took.
+  const READS_AHEAD = 3;
+
+  function bodyReads(rid) {
+    // Reads sent and not yet taken, oldest first.
+    const sent = { __proto__: null };
+    let oldest = 0;
+    let newest = 0;
+    const reads = {
+      __proto__: null,
+      rid: rid,
+      ended: false,  // the shell has answered the end or a failure: no read is sent after it
+      send() {
+        while (!reads.ended && newest - oldest < READS_AHEAD) {
+          const one = invoke('fetch_read_body', { __proto__: null, rid: rid });
+          quietly(one);  // those still in flight at the end are refused: the body's id is closed
+          sent[newest] = one;
+          newest += 1;
+        }
+      },
+      next() {
+        reads.send();
+        const one = sent[oldest];
+        delete sent[oldest];
+        oldest += 1;
+        return one;
+      },
+    };
+    reads.send();
+    return reads;
+  }
+
+  function bodyStream(reads, signal) {
+    const rid = reads.rid;
     let finished = false;
     let reading = false;
     // The source, held weakly here: a read the shell has not answered yet (a server that went
@@ -186,6 +222,7 @@
       if (signal) apply(removeEventListener, signal, ['abort', onAbort]);
     };
     const drop = function () {
+      reads.ended = true;
       if (finished) return;
       finished = true;
       release();
@@ -195,8 +232,9 @@
       reading = true;
       let chunk;
       try {
-        chunk = await invoke('fetch_read_body', { __proto__: null, rid: rid });
+        chunk = await reads.next();
       } catch (failure) {
+        reads.ended = true;
         reading = false;
         if (finished) return;
         const controller = controllerNow();
@@ -215,6 +253,7 @@
       const length = lengthOf(bytes);
       if (length === 0 || bytes[length - 1] === 1) {
         // The end: the shell has closed the body's id.
+        reads.ended = true;
         finished = true;
         release();
         apply(controllerClose, controller, []);
@@ -292,14 +331,19 @@
     }
     if (signal) apply(addEventListener, signal, ['abort', cancelRequest, ONCE]);
     let head;
+    let early;
     try {
-      head = await invoke('fetch_send', { __proto__: null, rid: rid });
+      const sending = invoke('fetch_send', { __proto__: null, rid: rid });
+      // The shell reads the body from the request's own id when it can; these reads wait for
+      // the head and fail with the request.
+      early = bodyReads(rid);
+      head = await sending;
     } finally {
       if (signal) apply(removeEventListener, signal, ['abort', cancelRequest]);
     }
 
     const hasBody = !apply(includes, NULL_BODY_STATUSES, [head.status]);
-    const body = hasBody ? bodyStream(head.rid, signal) : null;
+    const body = hasBody ? bodyStream(head.rid === rid ? early : bodyReads(head.rid), signal) : null;
     const constructible = head.status >= 200 && head.status <= 599;
     const response = new NativeResponse(body, {
       __proto__: null,
