@@ -25,6 +25,8 @@ class FacilityHost {
   virtual base::WorkerPool& workers() = 0;
   virtual platform::WindowRegistry& windows() = 0;  // main thread only
   virtual platform::Opener& opener() = 0;
+  // The desktop's proxy settings; shared, since the HTTP client's threads may still ask while the
+  // shell is taken down.
   virtual std::shared_ptr<const platform::ProxyResolver> proxy_resolver() = 0;
 };
 
